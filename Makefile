@@ -1,0 +1,31 @@
+# The two commands of the README:
+#   make run   installs what is needed, builds and opens the window
+#   make test  installs what is needed, builds and runs every test
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+BROWSER_TESTS := tests/browser
+
+.PHONY: all deps build test run clean
+
+all: build
+
+deps:
+	./scripts/install-deps.sh
+	@if [ -f $(BROWSER_TESTS)/package-lock.json ] && \
+	   { [ ! -f $(BROWSER_TESTS)/node_modules/.package-lock.json ] || \
+	     [ $(BROWSER_TESTS)/package-lock.json -nt $(BROWSER_TESTS)/node_modules/.package-lock.json ]; }; then \
+	  npm ci --prefix $(BROWSER_TESTS) --no-audit --no-fund; \
+	fi
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+run: build
+	$(BUILD_DIR)/tarnwick
+
+clean:
+	rm -rf $(BUILD_DIR)

@@ -1,0 +1,23 @@
+// Reading a Mule project folder into the documentation model.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/mule_model.h"
+#include "model/result.h"
+
+namespace tarnwick {
+
+// Walks `project_path`, reads every XML file outside target, .git and
+// node_modules folders, and builds the model. The one error is
+// "No XML files found".
+Result<MuleProject> scan_project(const std::string& project_path);
+
+// The path texts of the project's XML files, in walk order.
+std::vector<std::string> collect_xml_files(const std::string& project_path);
+
+// Whether the path's extension, lower-cased, is "xml".
+bool is_xml_file(const std::string& path);
+
+}  // namespace tarnwick
