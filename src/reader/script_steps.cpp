@@ -1,0 +1,126 @@
+#include "reader/script_steps.h"
+
+#include <array>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+
+#include "model/mule_model.h"
+#include "reader/file_reading.h"
+#include "reader/text_utils.h"
+
+namespace tarnwick {
+
+namespace {
+
+// What a transform sets, by the local name of an element inside it. The last
+// matching element in document order decides.
+struct TargetRow {
+    std::string_view local_name;
+    std::string_view before;     // text before the variable name, or the whole line
+    std::string_view fallback;   // variable name when the attribute is absent
+    bool names_variable;
+};
+
+constexpr std::array kTransformTargets{
+    TargetRow{"set-payload", "Transform Payload using DataWeave", {}, false},
+    TargetRow{"set-variable", "Set Variable '", "variable", true},
+    TargetRow{"set-attributes", "Transform Attributes using DataWeave", {}, false},
+    TargetRow{"set-session-variable", "Set Session Variable '", "sessionVariable", true},
+};
+
+// The canonical form of an existing path, or nothing.
+std::optional<std::string> canonical_path(const std::string& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return std::nullopt;
+    return std::string(resolved.get());
+}
+
+}  // namespace
+
+std::optional<std::string> read_script_resource(const std::string& project_path,
+                                                std::string_view resource_name) {
+    if (!resource_name.empty() && resource_name.front() == '/') return std::nullopt;
+    const std::string folder = project_path + "/src/main/resources";
+    const std::string path = folder + "/" + std::string(resource_name);
+    const std::optional<std::string> real_folder = canonical_path(folder);
+    const std::optional<std::string> real_file = canonical_path(path);
+    if (!real_folder || !real_file) return std::nullopt;
+    const std::string& root = *real_folder;
+    const bool inside = real_file->size() > root.size() && real_file->compare(0, root.size(), root) == 0 &&
+                        (root.back() == '/' || (*real_file)[root.size()] == '/');
+    if (!inside) return std::nullopt;
+    return read_text_file(*real_file);
+}
+
+std::string describe_script(XmlNode element, const std::string& project_path) {
+    const std::optional<std::string_view> engine = element.attribute("engine");
+    std::string description = "Execute ";
+    description += engine ? *engine : std::string_view("script");
+    description += " script logic";
+
+    if (const std::optional<std::string_view> text = element.text()) {
+        const std::string_view code = trim_white_space(*text);
+        if (!code.empty()) {
+            description += kScriptContentSection;
+            description += code;
+            return description;
+        }
+    }
+
+    std::optional<std::string_view> resource = element.attribute("resource");
+    if (!resource) resource = element.attribute("file");
+    if (!resource) return description;
+
+    description += kScriptFileSection;
+    description += *resource;
+    if (const std::optional<std::string> content = read_script_resource(project_path, *resource)) {
+        description += kScriptContentSection;
+        description += *content;
+    }
+    return description;
+}
+
+std::string describe_transform(XmlNode element) {
+    std::string description = "Transform data using DataWeave mapping";
+    const std::uint32_t end = element.subtree_end();
+    // Target: the elements below the transform, at every depth.
+    const TargetRow* target = nullptr;
+    std::string_view target_variable;
+    for (std::uint32_t i = element.index() + 1; i < end; ++i) {
+        const XmlNode node = element.node_at(i);
+        if (!node.is_element()) continue;
+        for (const TargetRow& row : kTransformTargets) {
+            if (node.local_name() == row.local_name) {
+                target = &row;
+                if (row.names_variable) {
+                    const std::optional<std::string_view> name = node.attribute("variableName");
+                    target_variable = name ? *name : row.fallback;
+                }
+                break;
+            }
+        }
+    }
+    if (target != nullptr) {
+        description = target->before;
+        if (target->names_variable) {
+            description += target_variable;
+            description += "' using DataWeave";
+        }
+    }
+
+    // Script: the first text, in the whole subtree, that holds "%dw".
+    for (std::uint32_t i = element.index(); i < end; ++i) {
+        const std::optional<std::string_view> text = element.node_at(i).text();
+        if (!text) continue;
+        const std::string_view script = trim_white_space(*text);
+        if (script.find("%dw") != std::string_view::npos) {
+            description += kDataWeaveSection;
+            description += script;
+            break;
+        }
+    }
+    return description;
+}
+
+}  // namespace tarnwick

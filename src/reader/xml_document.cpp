@@ -1,0 +1,269 @@
+#include "reader/xml_document.h"
+
+#include <expat.h>
+
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace tarnwick {
+
+namespace {
+
+// Separates namespace name, local name and prefix in the names that expat
+// reports; it cannot occur in a name.
+constexpr char kNamespaceSeparator = '\x01';
+
+}  // namespace
+
+// Receives expat's events and appends nodes in document order.
+struct XmlTreeBuilder {
+    XmlDocument& doc;
+    XML_Parser parser;
+    std::vector<std::uint32_t> open;          // elements not yet closed; [0] is the document
+    std::vector<std::uint32_t> last_child;    // last child of each open node
+    std::uint32_t open_text = XmlDocument::kNone;  // the text node still growing
+    bool refused = false;
+
+    using Span = XmlDocument::Span;
+
+    void stop() {
+        refused = true;
+        XML_StopParser(parser, XML_FALSE);
+    }
+
+    bool store(std::string_view s, Span& span) {
+        if (doc.strings_.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) {
+            stop();
+            return false;
+        }
+        span.offset = static_cast<std::uint32_t>(doc.strings_.size());
+        span.length = static_cast<std::uint32_t>(s.size());
+        doc.strings_.append(s);
+        return true;
+    }
+
+    // Appends a node below the innermost open element; returns its index.
+    std::uint32_t add_node(XmlDocument::Node node) {
+        if (doc.nodes_.size() >= XmlDocument::kNone - 1) {
+            stop();
+            return XmlDocument::kNone;
+        }
+        const auto index = static_cast<std::uint32_t>(doc.nodes_.size());
+        node.subtree_end = index + 1;
+        doc.nodes_.push_back(node);
+        std::uint32_t& last = last_child.back();
+        if (last == XmlDocument::kNone) {
+            doc.nodes_[open.back()].first_child = index;
+        } else {
+            doc.nodes_[last].next_sibling = index;
+        }
+        last = index;
+        return index;
+    }
+
+    // Splits "namespace\1local\1prefix" (or "namespace\1local", or "local").
+    static void split_name(const char* name, std::string_view& local, std::string_view& prefix) {
+        std::string_view all(name);
+        std::size_t first = all.find(kNamespaceSeparator);
+        if (first == std::string_view::npos) {
+            local = all;
+            prefix = {};
+            return;
+        }
+        std::string_view rest = all.substr(first + 1);
+        std::size_t second = rest.find(kNamespaceSeparator);
+        if (second == std::string_view::npos) {
+            local = rest;
+            prefix = {};
+        } else {
+            local = rest.substr(0, second);
+            prefix = rest.substr(second + 1);
+        }
+    }
+
+    void start_element(const char* name, const char** atts) {
+        open_text = XmlDocument::kNone;
+        if (open.size() > kMaxElementDepth) {  // open[0] is the document node
+            stop();
+            return;
+        }
+        XmlDocument::Node node = XmlDocument::make_node(XmlNodeKind::Element);
+        std::string_view local, prefix;
+        split_name(name, local, prefix);
+        if (!store(local, node.local_name) || !store(prefix, node.prefix)) return;
+        node.first_attribute = static_cast<std::uint32_t>(doc.attributes_.size());
+        for (const char** a = atts; *a != nullptr; a += 2) {
+            XmlDocument::Attribute attribute;
+            split_name(a[0], local, prefix);
+            if (!store(local, attribute.local_name) || !store(prefix, attribute.prefix) ||
+                !store(a[1], attribute.value)) {
+                return;
+            }
+            doc.attributes_.push_back(attribute);
+            ++node.attribute_count;
+        }
+        const std::uint32_t index = add_node(node);
+        if (index == XmlDocument::kNone) return;
+        open.push_back(index);
+        last_child.push_back(XmlDocument::kNone);
+    }
+
+    void end_element() {
+        open_text = XmlDocument::kNone;
+        doc.nodes_[open.back()].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
+        open.pop_back();
+        last_child.pop_back();
+    }
+
+    void character_data(const char* s, int length) {
+        std::string_view piece(s, static_cast<std::size_t>(length));
+        if (open_text != XmlDocument::kNone) {
+            // Adjacent character data grows the same text node; nothing else
+            // has been stored since, so its text ends where the strings end.
+            Span ignored;
+            if (!store(piece, ignored)) return;
+            doc.nodes_[open_text].local_name.length += static_cast<std::uint32_t>(length);
+            return;
+        }
+        XmlDocument::Node node = XmlDocument::make_node(XmlNodeKind::Text);
+        if (!store(piece, node.local_name)) return;
+        open_text = add_node(node);
+    }
+
+    void leaf(XmlNodeKind kind, std::string_view text, std::string_view target = {}) {
+        open_text = XmlDocument::kNone;
+        XmlDocument::Node node = XmlDocument::make_node(kind);
+        if (!store(text, node.local_name) || !store(target, node.prefix)) return;
+        add_node(node);
+    }
+};
+
+namespace {
+
+void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** atts) {
+    static_cast<XmlTreeBuilder*>(data)->start_element(name, atts);
+}
+void XMLCALL on_end(void* data, const XML_Char*) { static_cast<XmlTreeBuilder*>(data)->end_element(); }
+void XMLCALL on_text(void* data, const XML_Char* s, int length) {
+    static_cast<XmlTreeBuilder*>(data)->character_data(s, length);
+}
+void XMLCALL on_comment(void* data, const XML_Char* text) {
+    static_cast<XmlTreeBuilder*>(data)->leaf(XmlNodeKind::Comment, text);
+}
+void XMLCALL on_processing_instruction(void* data, const XML_Char* target, const XML_Char* text) {
+    static_cast<XmlTreeBuilder*>(data)->leaf(XmlNodeKind::ProcessingInstruction, text, target);
+}
+// A document type declaration is refused before anything in it is read, so
+// no entity it declares is ever expanded.
+void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<XmlTreeBuilder*>(data)->stop();
+}
+
+struct ParserDeleter {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+}  // namespace
+
+Result<XmlDocument> XmlDocument::parse(std::string_view text) {
+    const Error rejected{"the XML text is not well-formed"};
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return rejected;
+
+    XmlDocument doc;
+    doc.nodes_.reserve(text.size() / 32 + 16);
+    doc.attributes_.reserve(text.size() / 64 + 16);
+    doc.strings_.reserve(text.size());
+    doc.nodes_.push_back(make_node(XmlNodeKind::Document));
+
+    // The encoding given here overrides the one the declaration names: the
+    // text is read as UTF-8, whatever the file claims.
+    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", kNamespaceSeparator));
+    if (!parser) return rejected;
+    XML_SetReturnNSTriplet(parser.get(), 1);
+
+    XmlTreeBuilder builder{doc, parser.get(), {0}, {kNone}};
+    XML_SetUserData(parser.get(), &builder);
+    XML_SetElementHandler(parser.get(), on_start, on_end);
+    XML_SetCharacterDataHandler(parser.get(), on_text);
+    XML_SetCommentHandler(parser.get(), on_comment);
+    XML_SetProcessingInstructionHandler(parser.get(), on_processing_instruction);
+    XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
+
+    const XML_Status status = XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE);
+    if (status != XML_STATUS_OK || builder.refused) return rejected;
+
+    doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
+    return doc;
+}
+
+XmlNodeKind XmlNode::kind() const { return doc_->nodes_[index_].kind; }
+
+std::string_view XmlNode::local_name() const {
+    return is_element() ? doc_->view(doc_->nodes_[index_].local_name) : std::string_view();
+}
+
+std::string_view XmlNode::prefix() const {
+    return is_element() ? doc_->view(doc_->nodes_[index_].prefix) : std::string_view();
+}
+
+bool XmlNode::qualified_name_is(std::string_view name) const {
+    const std::string_view local = local_name();
+    const std::string_view pre = prefix();
+    if (pre.empty()) return name == local;
+    return name.size() == pre.size() + 1 + local.size() && name.substr(0, pre.size()) == pre &&
+           name[pre.size()] == ':' && name.substr(pre.size() + 1) == local;
+}
+
+std::optional<std::string_view> XmlNode::attribute(std::string_view name) const {
+    const XmlDocument::Node& node = doc_->nodes_[index_];
+    for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
+        const XmlDocument::Attribute& a = doc_->attributes_[node.first_attribute + i];
+        if (a.prefix.length == 0 && doc_->view(a.local_name) == name) return doc_->view(a.value);
+    }
+    return std::nullopt;
+}
+
+std::vector<XmlAttribute> XmlNode::attributes() const {
+    const XmlDocument::Node& node = doc_->nodes_[index_];
+    std::vector<XmlAttribute> result;
+    result.reserve(node.attribute_count);
+    for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
+        const XmlDocument::Attribute& a = doc_->attributes_[node.first_attribute + i];
+        result.push_back({doc_->view(a.local_name), doc_->view(a.prefix), doc_->view(a.value)});
+    }
+    return result;
+}
+
+std::size_t XmlNode::attribute_count() const { return doc_->nodes_[index_].attribute_count; }
+
+std::optional<std::string_view> XmlNode::text() const {
+    const XmlDocument::Node& node = doc_->nodes_[index_];
+    switch (node.kind) {
+        case XmlNodeKind::Element: {
+            if (node.first_child == XmlDocument::kNone) return std::nullopt;
+            const XmlDocument::Node& child = doc_->nodes_[node.first_child];
+            if (child.kind != XmlNodeKind::Text) return std::nullopt;
+            return doc_->view(child.local_name);
+        }
+        case XmlNodeKind::Text:
+        case XmlNodeKind::Comment:
+            return doc_->view(node.local_name);
+        default:
+            return std::nullopt;
+    }
+}
+
+XmlNode XmlNode::first_child() const {
+    const std::uint32_t child = doc_->nodes_[index_].first_child;
+    return child == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, child);
+}
+
+XmlNode XmlNode::next_sibling() const {
+    const std::uint32_t next = doc_->nodes_[index_].next_sibling;
+    return next == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, next);
+}
+
+std::uint32_t XmlNode::subtree_end() const { return doc_->nodes_[index_].subtree_end; }
+
+}  // namespace tarnwick

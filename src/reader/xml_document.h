@@ -1,0 +1,129 @@
+// A compact, read-only XML document tree, built by a strict namespace-aware
+// parse. Elements, text, comments and processing instructions are kept in
+// document order; adjacent character data (CDATA included) is one text node.
+// Nodes and strings live in two arrays per document, so a tree costs little
+// more than its file and is released in one piece.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/result.h"
+
+namespace tarnwick {
+
+enum class XmlNodeKind : std::uint8_t { Document, Element, Text, Comment, ProcessingInstruction };
+
+// Files whose elements nest deeper than this are refused (the root is level 1).
+inline constexpr std::size_t kMaxElementDepth = 256;
+
+class XmlDocument;
+
+struct XmlAttribute {
+    std::string_view local_name;
+    std::string_view prefix;  // as written; empty when none
+    std::string_view value;
+};
+
+// A handle to one node of a document; cheap to copy, valid while the
+// document lives.
+class XmlNode {
+public:
+    XmlNodeKind kind() const;
+    bool is_element() const { return kind() == XmlNodeKind::Element; }
+
+    // The element's local name, and its prefix as written (empty for none,
+    // also in a default namespace).
+    std::string_view local_name() const;
+    std::string_view prefix() const;
+    // Whether the qualified name as written ("prefix:local", or the local
+    // name alone when there is no prefix) equals `name`.
+    bool qualified_name_is(std::string_view name) const;
+
+    // The value of the attribute of this local name among the attributes
+    // written without a prefix.
+    std::optional<std::string_view> attribute(std::string_view name) const;
+    // Every attribute in document order; namespace declarations are not
+    // attributes.
+    std::vector<XmlAttribute> attributes() const;
+    std::size_t attribute_count() const;
+
+    // An element's text is that of its first child when it is a text node;
+    // a text or comment node's text is its own; others have none.
+    std::optional<std::string_view> text() const;
+
+    // Children in document order, of every kind.
+    XmlNode first_child() const;
+    XmlNode next_sibling() const;
+    bool valid() const { return doc_ != nullptr; }
+
+    // This node and every node below it, in document order, are the nodes
+    // from index() up to subtree_end() of the document.
+    std::uint32_t index() const { return index_; }
+    std::uint32_t subtree_end() const;
+    // The node at `index` of the same document.
+    XmlNode node_at(std::uint32_t index) const { return XmlNode(doc_, index); }
+
+private:
+    friend class XmlDocument;
+    XmlNode(const XmlDocument* doc, std::uint32_t index) : doc_(doc), index_(index) {}
+    XmlNode() = default;
+    const XmlDocument* doc_ = nullptr;
+    std::uint32_t index_ = 0;
+};
+
+class XmlDocument {
+public:
+    // Parses UTF-8 text. Fails for text that is not well-formed XML with
+    // namespaces, that holds a document type declaration, that nests deeper
+    // than kMaxElementDepth, or that has no root element. A leading UTF-8
+    // byte-order mark is skipped; the encoding named in the declaration is
+    // not consulted.
+    static Result<XmlDocument> parse(std::string_view text);
+
+    XmlNode document() const { return XmlNode(this, 0); }
+    XmlNode node(std::uint32_t index) const { return XmlNode(this, index); }
+    std::uint32_t node_count() const { return static_cast<std::uint32_t>(nodes_.size()); }
+
+private:
+    friend class XmlNode;
+    friend struct XmlTreeBuilder;
+
+    static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+
+    struct Span {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+    };
+    struct Node {
+        XmlNodeKind kind = XmlNodeKind::Element;
+        std::uint32_t next_sibling = kNone;
+        std::uint32_t first_child = kNone;
+        std::uint32_t subtree_end = 0;
+        Span local_name;  // element: local name; text, comment, PI: its text
+        Span prefix;
+        std::uint32_t first_attribute = 0;
+        std::uint32_t attribute_count = 0;
+    };
+    static Node make_node(XmlNodeKind kind) {
+        Node node;
+        node.kind = kind;
+        return node;
+    }
+    struct Attribute {
+        Span local_name;
+        Span prefix;
+        Span value;
+    };
+
+    std::string_view view(Span span) const { return std::string_view(strings_).substr(span.offset, span.length); }
+
+    std::vector<Node> nodes_;
+    std::vector<Attribute> attributes_;
+    std::string strings_;
+};
+
+}  // namespace tarnwick
