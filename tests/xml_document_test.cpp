@@ -1,0 +1,145 @@
+#include "reader/xml_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarnwick {
+namespace {
+
+std::string nested(std::size_t depth) {
+    std::string xml;
+    for (std::size_t i = 0; i < depth; ++i) xml += "<e>";
+    for (std::size_t i = 0; i < depth; ++i) xml += "</e>";
+    return xml;
+}
+
+const char* const kBillionLaughs = R"(<?xml version="1.0"?>
+<!DOCTYPE lolz [
+ <!ENTITY lol "lol">
+ <!ENTITY lol2 "&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;">
+ <!ENTITY lol3 "&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;&lol2;">
+ <!ENTITY lol4 "&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;&lol3;">
+ <!ENTITY lol5 "&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;&lol4;">
+ <!ENTITY lol6 "&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;&lol5;">
+ <!ENTITY lol7 "&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;&lol6;">
+ <!ENTITY lol8 "&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;&lol7;">
+ <!ENTITY lol9 "&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;&lol8;">
+]>
+<lolz>&lol9;</lolz>)";
+
+TEST(XmlDocument, RejectsWhatIsNotWellFormedOrCarriesADoctype) {
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"empty text", ""},
+        {"only a declaration", "<?xml version=\"1.0\"?>"},
+        {"unclosed element", "<a><b></a>"},
+        {"text after the root", "<a/>junk"},
+        {"doctype", "<!DOCTYPE a><a/>"},
+        {"doctype with internal subset", "<!DOCTYPE a [<!ENTITY x \"y\">]><a>&x;</a>"},
+        {"billion laughs", kBillionLaughs},
+        {"unbound element prefix", "<p:a/>"},
+        {"unbound attribute prefix", "<a p:x=\"1\"/>"},
+        {"duplicate attribute", "<a x=\"1\" x=\"2\"/>"},
+        {"duplicate through two prefixes of one namespace",
+         "<a xmlns:p=\"urn:n\" xmlns:q=\"urn:n\" p:x=\"1\" q:x=\"2\"/>"},
+        {"undefined entity", "<a>&nbsp;</a>"},
+        {"bad character reference", "<a>&#0;</a>"},
+        {"character reference beyond Unicode", "<a>&#x110000;</a>"},
+        {"undeclaring a prefix", "<a xmlns:p=\"urn:n\"><b xmlns:p=\"\"/></a>"},
+        {"rebinding xml", "<a xmlns:xml=\"urn:other\"/>"},
+        {"NUL character", std::string("<a>\0</a>", 8)},
+        {"nesting 257 deep", nested(257)},
+        {"nesting 100000 deep", nested(100000)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(XmlDocument::parse(c.xml).ok());
+    }
+}
+
+TEST(XmlDocument, AcceptsWhatRealProjectsCarry) {
+    const struct {
+        const char* what;
+        std::string xml;
+    } cases[] = {
+        {"namespace name that is not a URI", R"(<a xmlns:x="http://a.b\c.nl"><x:b/></a>)"},
+        {"unknown encoding name", R"(<?xml version="1.0" encoding="x-no-such-encoding"?><a/>)"},
+        {"declared as UTF-16 but UTF-8", R"(<?xml version="1.0" encoding="UTF-16"?><a>é</a>)"},
+        {"byte-order mark", "\xEF\xBB\xBF<a/>"},
+        {"nesting 256 deep", nested(256)},
+        {"predefined entities and character references", "<a b=\"&lt;&#65;\">&amp;&#x263A;</a>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(XmlDocument::parse(c.xml).ok());
+    }
+}
+
+TEST(XmlDocument, KeepsNodesInDocumentOrderWithMergedText) {
+    Result<XmlDocument> parsed = XmlDocument::parse(
+        "<?xml version=\"1.0\"?>\n<!-- head -->\n"
+        "<m:root xmlns:m=\"urn:m\" xmlns=\"urn:d\" doc:name=\"R\" xmlns:doc=\"urn:doc\" name=\"r\">"
+        "one<![CDATA[ <two> ]]>&amp;three<!--c-->four<?pi data?><child/></m:root>");
+    ASSERT_TRUE(parsed.ok());
+    const XmlDocument& doc = parsed.value();
+
+    XmlNode comment = doc.document().first_child();
+    ASSERT_EQ(comment.kind(), XmlNodeKind::Comment);
+    EXPECT_EQ(comment.text(), " head ");
+    XmlNode root = comment.next_sibling();
+    ASSERT_TRUE(root.is_element());
+    EXPECT_EQ(root.local_name(), "root");
+    EXPECT_EQ(root.prefix(), "m");
+    EXPECT_TRUE(root.qualified_name_is("m:root"));
+    EXPECT_FALSE(root.qualified_name_is("root"));
+
+    // Namespace declarations are not attributes; a prefixed attribute is
+    // never found by its plain name.
+    ASSERT_EQ(root.attribute_count(), 2u);
+    EXPECT_EQ(root.attributes()[0].local_name, "name");
+    EXPECT_EQ(root.attributes()[0].prefix, "doc");
+    EXPECT_EQ(root.attributes()[0].value, "R");
+    EXPECT_EQ(root.attribute("name"), "r");
+    EXPECT_EQ(root.attribute("missing"), std::nullopt);
+
+    // Text, a CDATA section and a reference form one text node; the comment
+    // ends it.
+    EXPECT_EQ(root.text(), "one <two> &three");
+    XmlNode text = root.first_child();
+    XmlNode inner_comment = text.next_sibling();
+    EXPECT_EQ(inner_comment.kind(), XmlNodeKind::Comment);
+    XmlNode four = inner_comment.next_sibling();
+    EXPECT_EQ(four.text(), "four");
+    XmlNode pi = four.next_sibling();
+    EXPECT_EQ(pi.kind(), XmlNodeKind::ProcessingInstruction);
+    EXPECT_EQ(pi.text(), std::nullopt);
+    XmlNode child = pi.next_sibling();
+    EXPECT_EQ(child.local_name(), "child");
+    EXPECT_EQ(child.prefix(), "");  // default namespace: no prefix
+    EXPECT_EQ(child.text(), std::nullopt);
+    EXPECT_FALSE(child.next_sibling().valid());
+
+    // The subtree of the root is every node after it, in document order.
+    EXPECT_EQ(root.subtree_end(), doc.node_count());
+    EXPECT_EQ(child.index() + 1, root.subtree_end());
+}
+
+TEST(XmlDocument, ElementWhoseFirstChildIsNotTextHasNoText) {
+    Result<XmlDocument> parsed = XmlDocument::parse("<a><!--c-->code</a>");
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(parsed.value().document().first_child().text(), std::nullopt);
+}
+
+TEST(XmlDocument, NormalisesLineEndsAndKeepsWhiteSpaceText) {
+    Result<XmlDocument> parsed = XmlDocument::parse("<a>\r\n  <b/>x\ry</a>");
+    ASSERT_TRUE(parsed.ok());
+    XmlNode a = parsed.value().document().first_child();
+    EXPECT_EQ(a.text(), "\n  ");
+    EXPECT_EQ(a.first_child().next_sibling().next_sibling().text(), "x\ny");
+}
+
+}  // namespace
+}  // namespace tarnwick
