@@ -1,0 +1,140 @@
+#include "doc_generator/output_set.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "main/command.h"
+#include "support/test_support.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using tarnwick::testing::read_file;
+using tarnwick::testing::ScratchDir;
+
+const char* const kNames[] = {"mule_documentation.docx", "mule_documentation.md", "mule_documentation.json",
+                              "mule_documentation.html"};
+
+MuleProject small_project() {
+    MuleProject project;
+    project.configs.push_back({"config", "db", {"name = db"}});
+    project.flows.push_back({"main", "flow", "a.xml", "HTTP Listener", {"Step 1: Log data for debugging"}, {}});
+    return project;
+}
+
+TEST(OutputSet, WritesTheFourDocumentsSideBySide) {
+    ScratchDir dir;
+    const fs::path folder = dir.path() / "reports.docx" / "project";
+    fs::create_directories(folder);
+    const std::string docx_path = folder.string() + "/mule_documentation.docx";
+    ASSERT_TRUE(write_documentation(small_project(), docx_path).ok());
+    for (const char* name : kNames) {
+        SCOPED_TRACE(name);
+        EXPECT_GT(fs::file_size(folder / name), 0u);
+    }
+    EXPECT_EQ(read_file(folder / "mule_documentation.md").substr(0, 34), "# Mule Application Documentation\n\n");
+    EXPECT_EQ(read_file(folder / "mule_documentation.docx").substr(0, 2), "PK");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
+}
+
+TEST(OutputSet, ReplacesEarlierLongerDocumentsWhole) {
+    ScratchDir dir;
+    const std::string filler(1 << 20, 'x');
+    for (const char* name : kNames) dir.write(name, filler);
+    ASSERT_TRUE(write_documentation(MuleProject{}, dir.str() + "/mule_documentation.docx").ok());
+    EXPECT_EQ(read_file(dir.path() / "mule_documentation.md"), "# Mule Application Documentation\n\n");
+    EXPECT_EQ(read_file(dir.path() / "mule_documentation.json"), "{\n  \"configs\": [],\n  \"flows\": []\n}");
+    const std::string docx = read_file(dir.path() / "mule_documentation.docx");
+    EXPECT_LT(docx.size(), filler.size());
+    EXPECT_EQ(docx.substr(docx.size() - 22, 4), std::string("PK\x05\x06"));  // ends with its own end record
+}
+
+TEST(OutputSet, StopsAtTheFirstDocumentThatCannotBeWritten) {
+    ScratchDir dir;
+    dir.write("mule_documentation.json", "earlier json");
+    dir.write("mule_documentation.html", "earlier html");
+    fs::create_directory(dir.path() / "mule_documentation.md");  // cannot be opened as a file
+    Status written = write_documentation(small_project(), dir.str() + "/mule_documentation.docx");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "Is a directory (os error 21)");
+    EXPECT_GT(fs::file_size(dir.path() / "mule_documentation.docx"), 0u);
+    EXPECT_EQ(read_file(dir.path() / "mule_documentation.json"), "earlier json");
+    EXPECT_EQ(read_file(dir.path() / "mule_documentation.html"), "earlier html");
+}
+
+TEST(OutputSet, DocxThatCannotBeCreatedWritesNothing) {
+    ScratchDir dir;
+    Status written = write_documentation(small_project(), dir.str() + "/missing/mule_documentation.docx");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "No such file or directory (os error 2)");
+    EXPECT_FALSE(fs::exists(dir.path() / "missing"));
+}
+
+TEST(OutputSet, FullDiskGivesTheSystemMessage) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+    ScratchDir dir;
+    fs::create_symlink("/dev/full", dir.path() / "mule_documentation.docx");
+    Status written = write_documentation(small_project(), dir.str() + "/mule_documentation.docx");
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "No space left on device (os error 28)");
+    EXPECT_FALSE(fs::exists(dir.path() / "mule_documentation.md"));
+}
+
+TEST(OutputSet, ReadOnlyProjectFolderGivesPermissionDenied) {
+    ScratchDir dir;
+    fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    dir.write("mule_documentation.md", "earlier");
+    fs::permissions(dir.path() / "mule_documentation.md", fs::perms::owner_read | fs::perms::others_read);
+    const std::string docx_path = dir.str() + "/mule_documentation.docx";
+    // As root every folder is writable, so the check runs as the user nobody.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(99);
+        }
+        Status written = write_documentation(small_project(), docx_path);
+        ::_exit(!written.ok() && written.error() == "Permission denied (os error 13)" ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_FALSE(fs::exists(docx_path));
+    EXPECT_EQ(read_file(dir.path() / "mule_documentation.md"), "earlier");
+}
+
+TEST(GenerateDocument, SampleProjectResolvesWithTheDocxPath) {
+    ScratchDir dir;
+    fs::copy(testing::source_dir() / "examples/order-service", dir.path() / "order-service",
+             fs::copy_options::recursive);
+    const std::string project = dir.str() + "/order-service";
+    CommandReply reply = command_handler("generate_document", nlohmann::json{{"projectPath", project}, {"extra", 1}});
+    EXPECT_TRUE(reply.resolved) << reply.text;
+    EXPECT_EQ(reply.text, project + "/mule_documentation.docx");
+    for (const char* name : kNames) EXPECT_TRUE(fs::exists(dir.path() / "order-service" / name)) << name;
+}
+
+TEST(GenerateDocument, APathNamingAFileIsScannedButCannotHoldTheDocuments) {
+    ScratchDir dir;
+    const fs::path file = dir.write("orders.xml", "<mule><flow name=\"f\"/></mule>");
+    Result<std::string> outcome = generate_document(file.string());
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), "Not a directory (os error 20)");
+}
+
+TEST(GenerateDocument, FilesThatAllFailToParseStillSucceed) {
+    ScratchDir dir;
+    dir.write("broken.xml", "<mule>");
+    Result<std::string> outcome = generate_document(dir.str() + "/");
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.value(), dir.str() + "//mule_documentation.docx");
+    EXPECT_TRUE(fs::exists(dir.path() / "mule_documentation.html"));
+}
+
+}  // namespace
+}  // namespace tarnwick

@@ -1,0 +1,20 @@
+// tarnwick-generate PROJECT_PATH: one generation without the window. Prints
+// the answer the page would get: the DOCX path, or the error text.
+#include <cstdio>
+#include <string>
+
+#include "main/command.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: tarnwick-generate PROJECT_PATH\n");
+        return 2;
+    }
+    tarnwick::Result<std::string> outcome = tarnwick::generate_document(argv[1]);
+    if (!outcome) {
+        std::fprintf(stderr, "%s\n", outcome.error().c_str());
+        return 1;
+    }
+    std::printf("%s\n", outcome.value().c_str());
+    return 0;
+}
