@@ -1,0 +1,23 @@
+// The ZIP container of "mule_documentation.docx": four directory entries and
+// the package parts, stored without compression under a fixed date, so the
+// same parts always give a byte-identical file.
+#pragma once
+
+#include <string_view>
+
+#include "doc_generator/docx/docx_parts.h"
+#include "doc_generator/file_output.h"
+#include "model/result.h"
+
+namespace tarnwick {
+
+// The error of a part that would need ZIP64 records, which are not written.
+inline constexpr std::string_view kLargeFileError = "Large file option has not been set";
+
+// Writes the container into `file`, which has just been created (empty, at its
+// start), and closes the file in every case. A failed write or seek gives the
+// I/O error's text; the container is then finished as far as the file allows,
+// and the first error is returned.
+Status pack_docx(DocxParts parts, OutputFile file);
+
+}  // namespace tarnwick

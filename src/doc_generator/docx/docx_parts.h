@@ -1,0 +1,27 @@
+// The package parts of "mule_documentation.docx": the main document part and
+// thirteen fixed parts, each one line of XML, complete in memory before the
+// file is created.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "doc_generator/docx/docx_writer.h"
+
+namespace tarnwick {
+
+struct DocxPart {
+    std::string name;   // the entry name inside the package, e.g. "word/document.xml"
+    std::string bytes;  // the part's XML text, UTF-8
+};
+
+// The fourteen parts in the order in which the container stores them.
+struct DocxParts {
+    std::vector<DocxPart> parts;
+};
+
+// Writes the document and the fixed parts. The same document always gives
+// byte-identical parts: nothing of the run (time, author, machine) goes in.
+DocxParts build_docx_parts(const DocxDocument& document);
+
+}  // namespace tarnwick
