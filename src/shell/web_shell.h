@@ -1,0 +1,74 @@
+// The desktop web-view shell: one native window showing the application's
+// embedded page, with a host bridge through which the page calls named native
+// commands and the folder picker. Its surface is kept small: make a builder,
+// install the command handler, run with the application context.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "model/result.h"
+
+namespace tarnwick {
+
+// The answer to one command call: the page's promise resolves or rejects
+// with `text`.
+struct ShellReply {
+    bool resolved = false;
+    std::string text;
+};
+
+// Called on the event-loop thread, once per command call, with the command's
+// name and the argument object the page passed.
+using ShellCommandHandler =
+    std::function<ShellReply(std::string_view command, const nlohmann::json& args)>;
+
+struct ShellWindow {
+    std::string_view label;
+    std::string_view title;
+    int width = 0;   // inner size at start, logical pixels
+    int height = 0;
+    int min_width = 0;
+    int min_height = 0;
+    bool resizable = true;
+    bool decorated = true;
+};
+
+// One file served to the web view from memory, stored deflated (zlib format).
+struct ShellAsset {
+    std::string_view path;       // "/index.html"
+    std::string_view mime_type;  // "text/html"
+    std::span<const unsigned char> deflated;
+    std::size_t size = 0;  // the size once inflated
+};
+
+struct ShellContext {
+    std::string_view app_id;      // reverse-domain; names the data folder and window class
+    std::string_view uri_scheme;  // the application's own origin scheme
+    ShellWindow window;
+    ShellAsset start_page;
+    std::span<const unsigned char> icon_rgba;  // icon_size² pixels, four bytes each
+    int icon_size = 0;
+};
+
+struct ShellBuilder {
+    ShellCommandHandler command_handler;
+};
+
+// A builder with the shell's defaults: every command call is rejected.
+ShellBuilder make_shell_builder();
+
+// Replaces the builder's handler of command calls.
+void set_command_handler(ShellBuilder& builder, ShellCommandHandler handler);
+
+// Opens the window and runs the event loop on the calling thread until the
+// window is closed. Returns an error when the window or the web view cannot
+// be created.
+Status run_shell(ShellBuilder builder, const ShellContext& context);
+
+}  // namespace tarnwick

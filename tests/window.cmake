@@ -1,0 +1,41 @@
+# Window tests: the real executable under Xvfb, driven with real X input
+# events, plus checks of the page's texts, the icons, the Windows resources
+# and the installed files.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(TARNWICK_TEST_PYTHON /usr/bin/python3)
+if(NOT EXISTS ${TARNWICK_TEST_PYTHON})
+  set(TARNWICK_TEST_PYTHON ${Python3_EXECUTABLE})
+endif()
+set(tarnwick_window_dir ${CMAKE_CURRENT_SOURCE_DIR}/window)
+
+add_test(NAME window_page_texts
+  COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/page_texts_test.py ${CMAKE_SOURCE_DIR}/dist/index.html)
+add_test(NAME window_icons
+  COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/icons_test.py ${CMAKE_SOURCE_DIR}/icons)
+
+find_program(TARNWICK_WINDRES x86_64-w64-mingw32-windres)
+if(TARNWICK_WINDRES)
+  add_test(NAME window_windows_resources
+    COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/resources_test.py ${TARNWICK_WINDRES}
+            ${CMAKE_SOURCE_DIR}/src/main/tarnwick.rc ${CMAKE_CURRENT_BINARY_DIR}/window-resources)
+endif()
+
+if(TARGET tarnwick)
+  find_package(X11 REQUIRED)
+  add_executable(tarnwick_close_window ${tarnwick_window_dir}/close_window.c)
+  target_link_libraries(tarnwick_close_window PRIVATE X11::X11)
+
+  set(tarnwick_window_artifacts ${CMAKE_BINARY_DIR}/test-artifacts/window)
+  foreach(case geometry generate failures theme_restart context_menu navigation_and_drop no_display)
+    add_test(NAME window_${case}
+      COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_test.py ${case}
+              --app $<TARGET_FILE:tarnwick>
+              --close-helper $<TARGET_FILE:tarnwick_close_window>
+              --artifacts ${tarnwick_window_artifacts})
+    set_tests_properties(window_${case} PROPERTIES TIMEOUT 180 LABELS window)
+  endforeach()
+
+  add_test(NAME window_install
+    COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/window-install)
+endif()

@@ -1,0 +1,480 @@
+#!/usr/bin/env python3
+"""Window tests: start the real executable under Xvfb and drive it with real
+X input events (xdotool), reading the page's state through the shell's test
+probe (TARNWICK_TEST_PROBE_DIR) and the window's geometry from the X server.
+
+Usage: window_test.py CASE --app BIN --close-helper BIN --artifacts DIR
+"""
+
+import argparse
+import json
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+SUCCESS_LINES = [
+    "Documentation generated successfully.",
+    "",
+    "Generated Files:",
+    "• mule_documentation.docx",
+    "• mule_documentation.html",
+    "• mule_documentation.md",
+    "• mule_documentation.json",
+    "",
+    "Location:",
+]
+WORKING = "Parsing Mule flows and generating documents..."
+OUTPUTS = ["mule_documentation.docx", "mule_documentation.md",
+           "mule_documentation.json", "mule_documentation.html"]
+
+MULE_XML = """<?xml version="1.0" encoding="UTF-8"?>
+<mule xmlns="http://www.mulesoft.org/schema/mule/core"
+      xmlns:http="http://www.mulesoft.org/schema/mule/http"
+      xmlns:doc="http://www.mulesoft.org/schema/mule/documentation">
+  <http:listener-config name="orders-listener-config">
+    <http:listener-connection host="0.0.0.0" port="8081"/>
+  </http:listener-config>
+  <flow name="orders-api">
+    <http:listener config-ref="orders-listener-config" path="/orders" doc:name="Listener"/>
+    <set-variable variableName="orderId" value="#[attributes.queryParams.id]" doc:name="Order id"/>
+    <flow-ref name="load-order" doc:name="Load order"/>
+  </flow>
+  <sub-flow name="load-order">
+    <logger level="INFO" message="loading order" doc:name="Logger"/>
+  </sub-flow>
+</mule>
+"""
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(predicate, what, timeout=20.0, interval=0.1):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure("timed out waiting for " + what)
+        time.sleep(interval)
+
+
+class Display:
+    """An Xvfb server on a display number it picks itself."""
+
+    def __init__(self, width=1920, height=1080):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as pipe:
+            while not number.endswith(b"\n"):
+                chunk = pipe.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        check(number.strip(), "Xvfb did not report a display")
+        self.name = ":" + number.decode().strip()
+        self.width, self.height = width, height
+
+    def env(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.name
+        env.pop("WAYLAND_DISPLAY", None)
+        return env
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+
+
+def x(display, *args, check_rc=True):
+    done = subprocess.run(list(args), env=display.env(), capture_output=True, text=True, timeout=30)
+    if check_rc and done.returncode != 0:
+        raise Failure(f"{args[0]} failed: {done.stderr.strip()}")
+    return done.stdout
+
+
+class App:
+    """One run of the executable with its own data folders and probe folder."""
+
+    def __init__(self, options, display, home):
+        self.options = options
+        self.display = display
+        self.probe_dir = tempfile.mkdtemp(prefix="probe-", dir=home)
+        env = display.env()
+        env["XDG_DATA_HOME"] = os.path.join(home, "data")
+        env["XDG_CACHE_HOME"] = os.path.join(home, "cache")
+        env["XDG_CONFIG_HOME"] = os.path.join(home, "config")
+        runtime = os.path.join(home, "runtime")
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        env["XDG_RUNTIME_DIR"] = runtime
+        env["TARNWICK_TEST_PROBE_DIR"] = self.probe_dir
+        env["NO_AT_BRIDGE"] = "1"
+        self.stderr_path = os.path.join(self.probe_dir, "stderr.txt")
+        self.stderr = open(self.stderr_path, "wb")
+        self.process = subprocess.Popen(["dbus-run-session", "--", options.app], env=env,
+                                        stdout=subprocess.DEVNULL, stderr=self.stderr,
+                                        start_new_session=True)
+        self.window = wait_for(self._find_window, "the window \"Tarnwick\"")
+        wait_for(lambda: self.probe("document.readyState") == "complete", "the page to load")
+
+    def _find_window(self):
+        check(self.process.poll() is None, "the executable ended early: " + self.read_stderr())
+        out = x(self.display, "xdotool", "search", "--onlyvisible", "--name", "^Tarnwick$", check_rc=False)
+        ids = out.split()
+        return ids[0] if ids else None
+
+    def read_stderr(self):
+        self.stderr.flush()
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def probe(self, script, timeout=10.0):
+        """Runs `script` in the page and returns its JSON value."""
+        reply = os.path.join(self.probe_dir, "reply.json")
+        if os.path.exists(reply):
+            os.unlink(reply)
+        staging = os.path.join(self.probe_dir, "request.part")
+        with open(staging, "w", encoding="utf-8") as f:
+            f.write(script)
+        os.rename(staging, os.path.join(self.probe_dir, "request.js"))
+        wait_for(lambda: os.path.exists(reply), "the probe's reply", timeout=timeout, interval=0.05)
+        with open(reply, encoding="utf-8") as f:
+            answer = json.load(f)
+        os.unlink(reply)
+        if "error" in answer:
+            raise Failure("probe script failed: " + answer["error"])
+        return answer["value"]
+
+    def centre_of(self, selector):
+        """The centre of an element, in window coordinates (the web view fills the window)."""
+        box = self.probe(
+            "(() => { const r = document.querySelector(%s).getBoundingClientRect();"
+            " return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)]; })()"
+            % json.dumps(selector))
+        return box
+
+    def click(self, selector, button=1):
+        cx, cy = self.centre_of(selector)
+        x(self.display, "xdotool", "mousemove", "--window", self.window, str(cx), str(cy))
+        time.sleep(0.1)
+        x(self.display, "xdotool", "click", str(button))
+        time.sleep(0.2)
+
+    def type_text(self, text):
+        x(self.display, "xdotool", "type", "--delay", "10", text)
+        time.sleep(0.2)
+
+    def key(self, *keys):
+        x(self.display, "xdotool", "key", *keys)
+        time.sleep(0.2)
+
+    def state(self):
+        return self.probe(
+            "({ href: location.href,"
+            "   path: document.getElementById('path').value,"
+            "   result: document.getElementById('result').textContent,"
+            "   button: document.getElementById('generateBtn').textContent,"
+            "   disabled: document.getElementById('generateBtn').disabled,"
+            "   theme: document.body.className,"
+            "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })")
+
+    def close_window(self):
+        subprocess.run([self.options.close_helper, self.window], env=self.display.env(), check=True)
+        try:
+            return self.process.wait(timeout=20)
+        except subprocess.TimeoutExpired:
+            raise Failure("the program did not end after its window was closed")
+
+    def stop(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self.process.pid, signal.SIGKILL)
+                self.process.wait()
+        self.stderr.close()
+
+
+def generate_with_field(app, text):
+    """Types `text` into the path field and presses Generate Documentation; returns the final state."""
+    app.click("#path")
+    app.key("ctrl+a", "BackSpace")
+    if text:
+        app.type_text(text)
+    check(app.state()["path"] == text, "the path field does not hold the typed text")
+    app.click("#generateBtn")
+
+    def finished():
+        state = app.state()
+        return state if not state["disabled"] and state["result"] != WORKING else None
+
+    return wait_for(finished, "the generation to finish", timeout=60)
+
+
+def make_project(root):
+    project = os.path.join(root, "orders project")
+    os.makedirs(os.path.join(project, "src", "main", "mule"))
+    with open(os.path.join(project, "src", "main", "mule", "orders.xml"), "w", encoding="utf-8") as f:
+        f.write(MULE_XML)
+    return project
+
+
+# ---- cases -----------------------------------------------------------------
+
+def case_geometry(options, display, home):
+    app = App(options, display, home)
+    try:
+        info = x(display, "xwininfo", "-id", app.window)
+        values = {key: int(value) for key, value in
+                  re.findall(r"^\s*(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)",
+                             info, re.M)}
+        check(values.get("Width") == 1200 and values.get("Height") == 760,
+              f"the window opens at {values.get('Width')}x{values.get('Height')}, not 1200x760")
+        expected_x, expected_y = (display.width - 1200) // 2, (display.height - 760) // 2
+        check(values.get("Absolute upper-left X") == expected_x and
+              values.get("Absolute upper-left Y") == expected_y,
+              f"the window is not centred: {values}")
+        hints = x(display, "xprop", "-id", app.window, "WM_NORMAL_HINTS")
+        check(re.search(r"minimum size: 800 by 500", hints), "minimum size hint missing: " + hints)
+        check("maximum size" not in hints, "the window has a maximum size: " + hints)
+        properties = x(display, "xprop", "-id", app.window, "_NET_WM_NAME", "WM_WINDOW_ROLE", "_NET_WM_ICON")
+        check('_NET_WM_NAME(UTF8_STRING) = "Tarnwick"' in properties, "wrong title: " + properties)
+        check('WM_WINDOW_ROLE(STRING) = "main"' in properties, "the window is not labelled main")
+        check(re.search(r"Icon \(32 x 32\)", properties), "no 32x32 window icon: " + properties[:300])
+        viewport = app.probe("[innerWidth, innerHeight, document.title]")
+        check(viewport == [1200, 760, "Tarnwick"], f"the page sees {viewport}")
+        state = app.state()
+        check(state["href"] == "tarnwick://localhost/index.html", "start page: " + state["href"])
+        check(state["result"] == "Ready to generate documentation.", "first status: " + state["result"])
+        os.makedirs(options.artifacts, exist_ok=True)
+        shot = os.path.join(options.artifacts, "window.png")
+        crop = f"1200x760+{expected_x}+{expected_y}"
+
+        def painted():
+            # The page has been painted once the window's area is no longer black.
+            x(display, "import", "-window", "root", shot)
+            mean = x(display, "convert", shot, "-crop", crop, "+repage", "-format", "%[fx:mean]", "info:")
+            return float(mean) > 0.02
+
+        wait_for(painted, "the page to be painted", timeout=20, interval=0.5)
+        check(app.close_window() == 0, "closing the window did not end the program cleanly")
+    finally:
+        app.stop()
+
+
+def case_generate(options, display, home):
+    project = make_project(home)
+    app = App(options, display, home)
+    try:
+        state = generate_with_field(app, project)
+        expected = "\n".join(SUCCESS_LINES + [project + "/mule_documentation.docx"])
+        check(state["result"] == expected, "status after success:\n" + state["result"])
+        check(state["button"] == "Generate Documentation", "button label: " + state["button"])
+        for name in OUTPUTS:
+            path = os.path.join(project, name)
+            check(os.path.isfile(path) and os.path.getsize(path) > 0, name + " was not written")
+        check(state["path"] == project, "the field lost its text")
+    finally:
+        app.stop()
+
+
+def case_failures(options, display, home):
+    empty = os.path.join(home, "empty project")
+    os.makedirs(empty)
+    app = App(options, display, home)
+    try:
+        state = generate_with_field(app, empty)
+        check(state["result"] == "Generation failed:\n\nNo XML files found", "empty folder:\n" + state["result"])
+        check(os.listdir(empty) == [], "documents were written for an empty folder")
+        # A field of blanks is not empty: it is sent unchanged and answered.
+        state = generate_with_field(app, "   ")
+        check(state["result"] == "Generation failed:\n\nNo XML files found", "blank field:\n" + state["result"])
+        app.click("#path")
+        app.key("ctrl+a", "BackSpace")
+        app.click("#generateBtn")
+        state = wait_for(lambda: (lambda s: s if s["result"] == "Please select Mule project folder." else None)(
+            app.state()), "the empty-field message", timeout=10)
+        check(state["button"] == "Generate Documentation" and not state["disabled"], "the button changed")
+    finally:
+        app.stop()
+
+
+def case_theme_restart(options, display, home):
+    app = App(options, display, home)
+    try:
+        state = app.state()
+        check(state["theme"] == "ocean" and state["active"] == ["theme-dot ocean-dot active"],
+              f"first start: {state['theme']} {state['active']}")
+        app.click(".purple-dot")
+        state = app.state()
+        check(state["theme"] == "purple" and state["active"] == ["theme-dot purple-dot active"],
+              f"after the click: {state['theme']} {state['active']}")
+        check(app.close_window() == 0, "closing the window did not end the program cleanly")
+    finally:
+        app.stop()
+    app = App(options, display, home)
+    try:
+        state = app.state()
+        check(state["theme"] == "purple" and state["active"] == ["theme-dot purple-dot active"],
+              f"after the restart: {state['theme']} {state['active']}")
+        check(app.probe("localStorage.getItem('mule_doc_theme')") == "purple", "the stored theme")
+    finally:
+        app.stop()
+
+
+def case_context_menu(options, display, home):
+    app = App(options, display, home)
+    try:
+        # Listening on the window sees each event after the page's own handler.
+        app.probe("window.__menus = []; window.addEventListener('contextmenu', e =>"
+                  " window.__menus.push([e.target.id || e.target.className || e.target.tagName,"
+                  " e.defaultPrevented])); true")
+        def visible_windows():
+            return x(display, "xdotool", "search", "--onlyvisible", "--classname", "org.tarnwick.Tarnwick",
+                     check_rc=False).split()
+
+        check(len(visible_windows()) == 1, "more than one window before any right click")
+        for selector in ("#path", ".subtitle", ".status-box", "#generateBtn"):
+            app.click(selector, button=3)
+            if selector == "#path":
+                # The web view's own menu opens as a window of its own.
+                wait_for(lambda: len(visible_windows()) > 1, "the web view's context menu")
+                app.key("Escape")
+                wait_for(lambda: len(visible_windows()) == 1, "the context menu to close")
+            else:
+                time.sleep(0.5)
+                check(len(visible_windows()) == 1, "a menu opened on " + selector)
+        menus = app.probe("window.__menus")
+        check(menus == [["path", False], ["subtitle", True], ["status-box", True], ["generateBtn", True]],
+              f"context menus: {menus}")
+    finally:
+        app.stop()
+
+
+def case_navigation_and_drop(options, display, home):
+    app = App(options, display, home)
+    try:
+        app.click("#path")
+        app.type_text("/kept/text")
+        before = app.state()
+        check(before["path"] == "/kept/text", "typing into the field failed")
+        windows_before = x(display, "xdotool", "search", "--onlyvisible", "--name", ".").split()
+        app.probe("location.href = 'https://example.com/'; true")
+        app.probe("window.location.assign('file:///etc/hostname'); true")
+        opened = app.probe("window.open('https://example.com/') === null")
+        check(opened, "window.open gave a window")
+        time.sleep(1.5)
+        check(app.state() == before, f"the page changed after navigation attempts: {app.state()}")
+        windows_after = x(display, "xdotool", "search", "--onlyvisible", "--name", ".").split()
+        check(sorted(windows_after) == sorted(windows_before), "a new window opened")
+
+        # A real drag and drop from another program onto the path field.
+        dropped = os.path.join(home, "dropped project")
+        os.makedirs(dropped)
+        marker = os.path.join(home, "drop-marker")
+        source = subprocess.Popen([sys.executable, os.path.join(HERE, "drag_source.py"),
+                                   "file://" + dropped.replace(" ", "%20"), marker],
+                                  env=display.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for(lambda: x(display, "xdotool", "search", "--onlyvisible", "--name", "^drag source$",
+                               check_rc=False).split(), "the drag source window")
+            time.sleep(0.5)
+            fx, fy = app.centre_of("#path")
+            info = x(display, "xwininfo", "-id", app.window)
+            wx = int(re.search(r"Absolute upper-left X:\s+(-?\d+)", info).group(1))
+            wy = int(re.search(r"Absolute upper-left Y:\s+(-?\d+)", info).group(1))
+            x(display, "xdotool", "mousemove", "80", "60")
+            time.sleep(0.2)
+            x(display, "xdotool", "mousedown", "1")
+            for step in range(1, 11):
+                x(display, "xdotool", "mousemove", str(80 + step * 6), str(60 + step * 6))
+                time.sleep(0.05)
+            for step in range(1, 11):
+                px = 140 + (wx + fx - 140) * step // 10
+                py = 120 + (wy + fy - 120) * step // 10
+                x(display, "xdotool", "mousemove", str(px), str(py))
+                time.sleep(0.05)
+            time.sleep(0.5)
+            x(display, "xdotool", "mouseup", "1")
+            wait_for(lambda: os.path.exists(marker), "the drop to reach the window", timeout=10)
+            time.sleep(1.0)
+        finally:
+            source.terminate()
+            source.wait(timeout=10)
+        after = app.state()
+        check(after == before, f"the drop changed the page: {after}")
+    finally:
+        app.stop()
+
+
+def case_no_display(options, display, home):
+    del display
+    for drop, value in ((("DISPLAY", "WAYLAND_DISPLAY"), None), (("WAYLAND_DISPLAY",), ":987")):
+        env = dict(os.environ)
+        for name in drop:
+            env.pop(name, None)
+        if value:
+            env["DISPLAY"] = value
+        env["XDG_DATA_HOME"] = os.path.join(home, "data")
+        done = subprocess.run([options.app], env=env, capture_output=True, timeout=30)
+        check(done.returncode == 101, f"exit status {done.returncode}, expected 101")
+        err = done.stderr.decode()
+        check(done.stdout == b"", "output on standard output: %r" % done.stdout)
+        check(re.fullmatch(r"error running app: \S.*\n", err), "standard error: %r" % err)
+
+
+CASES = {
+    "geometry": case_geometry,
+    "generate": case_generate,
+    "failures": case_failures,
+    "theme_restart": case_theme_restart,
+    "context_menu": case_context_menu,
+    "navigation_and_drop": case_navigation_and_drop,
+    "no_display": case_no_display,
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("--app", required=True)
+    parser.add_argument("--close-helper", required=True)
+    parser.add_argument("--artifacts", required=True)
+    options = parser.parse_args()
+    home = tempfile.mkdtemp(prefix="tarnwick-window-")
+    display = None if options.case == "no_display" else Display()
+    try:
+        CASES[options.case](options, display, home)
+    except Failure as failure:
+        print("FAILED:", failure)
+        return 1
+    finally:
+        if display:
+            display.close()
+        shutil.rmtree(home, ignore_errors=True)
+    print("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
