@@ -3,6 +3,7 @@
 // without attributes, flows and sub-flows with dependencies, a DataWeave
 // transform with a multi-line script, a script step, special characters and a
 // control character that came from a script file.
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -67,7 +68,11 @@ int main(int argc, char** argv) {
     if (argc != 2) return 2;
     tarnwick::DocxParts parts = tarnwick::build_docx_parts(tarnwick::build_docx_document(sample_project()));
     tarnwick::Result<tarnwick::OutputFile> file = tarnwick::OutputFile::create(argv[1]);
-    if (!file) return 1;
+    if (!file) {
+        std::fprintf(stderr, "%s\n", file.error().c_str());
+        return 1;
+    }
     tarnwick::Status packed = tarnwick::pack_docx(std::move(parts), std::move(file.value()));
+    if (!packed) std::fprintf(stderr, "%s\n", packed.error().c_str());
     return packed ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 #include "doc_generator/docx/docx_content.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "reader/text_utils.h"
 
 namespace tarnwick {
 
@@ -19,54 +22,6 @@ constexpr std::string_view kSeparator = "---------------------------------------
 constexpr std::string_view kBullet = "\xE2\x80\xA2";  // U+2022
 constexpr std::string_view kScriptHeading = "DataWeave Script";
 constexpr std::string_view kTabReplacement = "    ";
-
-// The code point of the UTF-8 sequence at `text[i]` and its length; an
-// ill-formed byte gives itself with length 1, which no white-space test
-// accepts beyond ASCII.
-std::pair<char32_t, std::size_t> decode_at(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    if (length == 0 || i + length > text.size()) return {0xFFFD, 1};
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80) return {0xFFFD, 1};
-        code = (code << 6) | (byte(i + k) & 0x3F);
-    }
-    // Overlong forms and values beyond Unicode are ill-formed too.
-    constexpr char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kSmallest[length] || code > 0x10FFFF) return {0xFFFD, 1};
-    return {code, length};
-}
-
-// The Unicode White_Space property.
-bool is_white_space(char32_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-           c == 0x205F || c == 0x3000;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-    std::size_t begin = 0;
-    while (begin < text.size()) {
-        auto [code, length] = decode_at(text, begin);
-        if (!is_white_space(code)) break;
-        begin += length;
-    }
-    std::size_t end = text.size();
-    while (end > begin) {
-        // Step back to the start of the last sequence.
-        std::size_t start = end - 1;
-        while (start > begin && end - start < 4 &&
-               (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) {
-            --start;
-        }
-        auto [code, length] = decode_at(text, start);
-        if (start + length != end || !is_white_space(code)) break;
-        end = start;
-    }
-    return text.substr(begin, end - begin);
-}
 
 DocxRun sized_run(std::string_view text, std::optional<unsigned> size, bool bold) {
     DocxRun run;
