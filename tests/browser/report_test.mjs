@@ -1,0 +1,163 @@
+// Opens the sample HTML report in Debian's Chromium with no network and checks
+// what a reader does with it: search, links, the Copy button, and that all
+// content shows although the highlighter cannot load.
+//
+//   node report_test.mjs REPORT_PATH
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const reportPath = process.argv[2];
+assert.ok(reportPath && fs.existsSync(reportPath), `no report at ${reportPath}`);
+const reportUrl = pathToFileURL(path.resolve(reportPath)).href;
+
+const highlighterBase = 'https://cdnjs.cloudflare.com/ajax/libs/prism/1.29.0/';
+const highlighterFiles = [
+  'themes/prism-tomorrow.min.css',
+  'prism.min.js',
+  'components/prism-json.min.js',
+  'components/prism-groovy.min.js',
+  'components/prism-sql.min.js',
+  'components/prism-javascript.min.js',
+];
+
+// The sample project's flows (tests/clients/html_sample.cpp), in page order.
+const cardNames = ['orders-api', 'validate-order', 'a<b & "c"', 'it', 'notify', 'twin', 'twin', ''];
+// Cards whose text holds "http": a trigger in the summary, and a step only.
+const httpCards = [0, 4];
+
+let userDataDir;
+let context;
+let page;
+const blocked = [];
+
+before(async () => {
+  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-chromium-'));
+  context = await chromium.launchPersistentContext(userDataDir, {
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    ],
+  });
+  // No network: every request but the report file itself is refused.
+  await context.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url === reportUrl) return route.continue();
+    blocked.push(url);
+    return route.abort('internetdisconnected');
+  });
+  await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  page = context.pages()[0] ?? (await context.newPage());
+  await page.clock.install();
+  await page.goto(reportUrl, { waitUntil: 'load' });
+});
+
+after(async () => {
+  await context?.close();
+  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+});
+
+function cardStates() {
+  return page.$$eval('.flow-card', (cards) =>
+    cards.map((card) => ({ id: card.id, shown: getComputedStyle(card).display !== 'none', open: card.open })));
+}
+
+async function waitUntilTarget(cardIndex) {
+  await page.waitForFunction((index) => {
+    const card = document.querySelectorAll('.flow-card')[index];
+    const top = card.getBoundingClientRect().top;
+    return document.querySelector(':target') === card && top >= -1 && top < window.innerHeight;
+  }, cardIndex, { timeout: 10000 });
+}
+
+test('the page shows all its content without the highlighter', async () => {
+  assert.deepEqual(blocked.slice().sort(), highlighterFiles.map((file) => highlighterBase + file).sort());
+  assert.equal(await page.evaluate(() => typeof window.Prism), 'undefined');
+
+  const states = await cardStates();
+  assert.deepEqual(states.map((state) => state.id), cardNames);
+  assert.ok(states.every((state) => state.shown && state.open));
+  assert.deepEqual(await page.locator('.sidebar a').allInnerTexts(), cardNames);
+  assert.deepEqual(await page.locator('.config-card h2').allInnerTexts(),
+    ['HTTP_Listener_config (listener-config)', 'db (config)', 'Query <&"> config (config)']);
+  assert.equal(await page.locator('.flow-title').nth(2).innerText(), 'flow: a<b & "c"');
+
+  // The code shows as typed, uncoloured.
+  const codes = page.locator('pre.dw-block code');
+  assert.deepEqual(await codes.evaluateAll((elements) => elements.map((e) => [e.className, e.innerText])), [
+    ['language-javascript',
+      '\n%dw 2.0\noutput application/json\n---\n{ ok: payload.a < payload.b && payload.c > 0 }'],
+    ['language-groovy', '\nif (total < 10 && "x" != null) { return \'ok\' }'],
+  ]);
+  assert.equal(await page.locator('.token').count(), 0);
+  assert.ok(await codes.first().isVisible());
+});
+
+test('the search shows and opens exactly the matching cards', async () => {
+  // Close a card that matches only by a step, and one that does not match.
+  for (const index of [4, 3]) await page.locator('.flow-summary').nth(index).click();
+  let states = await cardStates();
+  assert.equal(states[4].open, false);
+  assert.equal(states[3].open, false);
+
+  const box = page.locator('#searchBox');
+  await box.pressSequentially(' HTTP ');
+  states = await cardStates();
+  assert.deepEqual(states.map((state, i) => [i, state.shown]), states.map((_, i) => [i, httpCards.includes(i)]));
+  for (const i of httpCards) assert.equal(states[i].open, true, `card ${i} is opened`);
+  assert.equal(states[3].open, false, 'the search never opens a card that does not match');
+
+  await box.press('Control+A');
+  await box.press('Backspace');
+  assert.equal(await box.inputValue(), '');
+  states = await cardStates();
+  assert.ok(states.every((state) => state.shown));
+  assert.equal(states[4].open, true);
+  assert.equal(states[3].open, false, 'an empty query changes no open state');
+  await page.locator('.flow-summary').nth(3).click();
+});
+
+test('sidebar links and flow-reference links lead to their cards', async () => {
+  await page.locator('.sidebar a').nth(2).click();
+  await waitUntilTarget(2);
+
+  const references = page.locator('.flow-card').first().locator('.step a');
+  assert.deepEqual(await references.allInnerTexts(), ['validate-order', 'a<b & "c"', 'it']);
+  await references.nth(0).click();
+  await waitUntilTarget(1);
+  await references.nth(1).click();
+  await waitUntilTarget(2);
+
+  // Two flows of one name: both links lead to the first card.
+  await page.locator('.sidebar a').nth(6).click();
+  await waitUntilTarget(5);
+});
+
+test('a Copy button copies its code and reads "Copied!" for 1500 ms', async () => {
+  // From here on the page's time moves only when the test moves it.
+  await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
+  const button = page.locator('.copy-btn').nth(1);
+  await button.click();
+  assert.equal(await button.innerText(), 'Copied!');
+  assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
+    '\nif (total < 10 && "x" != null) { return \'ok\' }');
+  await page.clock.runFor(1499);
+  assert.equal(await button.innerText(), 'Copied!');
+  await page.clock.runFor(1);
+  assert.equal(await button.innerText(), 'Copy');
+
+  // Each press starts its own timer: the first one ends the label.
+  await button.click();
+  await page.clock.runFor(1000);
+  await button.click();
+  await page.clock.runFor(500);
+  assert.equal(await button.innerText(), 'Copy');
+  await page.clock.runFor(1000);
+  assert.equal(await button.innerText(), 'Copy');
+});

@@ -1,0 +1,70 @@
+// Writes the HTML report (or, with --markdown, the Markdown document) of a
+// small in-code project that holds the cases the real-client checks look at:
+// special characters in names, equal names, an empty name, code blocks of
+// both kinds, flow references and nested scopes.
+//
+//   html_sample [--markdown] OUTPUT_PATH
+#include <cstring>
+#include <string>
+
+#include "doc_generator/file_output.h"
+#include "doc_generator/html_report.h"
+#include "doc_generator/markdown_document.h"
+#include "model/mule_model.h"
+
+namespace {
+
+using tarnwick::MuleConfig;
+using tarnwick::MuleFlow;
+using tarnwick::MuleProject;
+
+MuleProject sample_project() {
+    MuleProject project;
+    project.configs = {
+        MuleConfig{"listener-config", "HTTP_Listener_config",
+                   {"name = HTTP_Listener_config", "basePath = /api"}},
+        MuleConfig{"config", "db", {}},
+        MuleConfig{"config", "Query <&\"> config", {"sql = SELECT * FROM t WHERE a < 3 & b > \"x\""}},
+    };
+    project.flows = {
+        MuleFlow{"orders-api",
+                 "flow",
+                 "orders.xml",
+                 "HTTP Listener",
+                 {
+                     "Step 1: Set variable 'orderId'",
+                     "Step 2: Transform data using DataWeave mapping\n\nDataWeave Script:\n%dw 2.0\n"
+                     "output application/json\n---\n{ ok: payload.a < payload.b && payload.c > 0 }",
+                     "Step 3: Call reusable flow 'validate-order'",
+                     "Start TRY scope",
+                     "  Step 4: Call reusable flow 'a<b & \"c\"'",
+                     "  Step 5: Call reusable flow 'it's'",
+                     "Start error handler scope",
+                     "  Step 6: Log message: failed",
+                 },
+                 {"validate-order", "a<b & \"c\"", "it"}},
+        MuleFlow{"validate-order",
+                 "sub-flow",
+                 "orders.xml",
+                 "Internal Flow",
+                 {"Step 1: Execute Groovy script\n\nScript Content:\nif (total < 10 && \"x\" != null) { return 'ok' }"},
+                 {}},
+        MuleFlow{"a<b & \"c\"", "flow", "special.xml", "Scheduler", {"Trigger flow every 1000 milliseconds"}, {}},
+        MuleFlow{"it", "sub-flow", "special.xml", "Internal Flow", {"Step 1: Log message: it"}, {}},
+        MuleFlow{"notify", "flow", "notify.xml", "JMS Listener", {"Step 1: Call external HTTP API using POST method"}, {}},
+        MuleFlow{"twin", "flow", "a.xml", "Internal Flow", {"Step 1: Select from database"}, {}},
+        MuleFlow{"twin", "flow", "b.xml", "Kafka Consumer", {"Step 1: Insert into database"}, {}},
+        MuleFlow{"", "flow", "empty.xml", "Amazon SQS", {}, {}},
+    };
+    return project;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const bool markdown = argc == 3 && std::strcmp(argv[1], "--markdown") == 0;
+    if (argc != (markdown ? 3 : 2)) return 2;
+    const MuleProject project = sample_project();
+    const std::string text = markdown ? tarnwick::build_markdown(project) : tarnwick::build_html_page(project);
+    return tarnwick::write_whole_file(argv[argc - 1], text).ok() ? 0 : 1;
+}

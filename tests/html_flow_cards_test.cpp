@@ -1,0 +1,181 @@
+#include "doc_generator/html_flow_cards.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+const std::string kLinkStart = "<a href=\"#";
+const std::string kLinkStyle = "\" style=\"color:#60a5fa;text-decoration:none;\">";
+
+std::string link(const std::string& name) { return kLinkStart + name + kLinkStyle + name + "</a>"; }
+
+std::string plain_step(const std::string& inner) { return "\n\t\t\t\t<div class=\"step\">" + inner + "</div>\n\t\t\t\t"; }
+
+std::string code_block(const std::string& label, const std::string& language, const std::string& code) {
+    return "\n\t\t\t\t<div class=\"step\">\n\n\t\t\t\t<div style=\"\n\t\t\t\tfont-weight:600;\n\t\t\t\tmargin-bottom:14px;\n"
+           "\t\t\t\t\">\n\t\t\t\t" +
+           label +
+           "\n\t\t\t\t</div>\n\n\t\t\t\t<div class=\"code-wrapper\">\n\n\t\t\t\t<button\n\t\t\t\tclass=\"copy-btn\"\n"
+           "\t\t\t\tonclick=\"copyCode(this)\">\n\t\t\t\tCopy\n\t\t\t\t</button>\n\n\t\t\t\t<pre class=\"dw-block\">\n"
+           "\t\t\t\t<code class=\"" +
+           language + "\">" + code + "</code>\n\t\t\t\t</pre>\n\n\t\t\t\t</div>\n\n\t\t\t\t</div>\n\t\t\t\t";
+}
+
+struct TextCase {
+    std::string input;
+    std::string expected;
+};
+
+TEST(EscapeHtml, ReplacesFourCharactersOnceEach) {
+    const TextCase cases[] = {
+        {"", ""},
+        {"plain 'text' \xC3\xBC\xE2\x9C\x93", "plain 'text' \xC3\xBC\xE2\x9C\x93"},
+        {"a<b & \"c\">", "a&lt;b &amp; &quot;c&quot;&gt;"},
+        {"&lt;", "&amp;lt;"},
+        {"&&\"\"<<>>", "&amp;&amp;&quot;&quot;&lt;&lt;&gt;&gt;"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(escape_html(c.input), c.expected) << c.input;
+}
+
+TEST(LinkFlowReferences, LinksTheQuotedNameOfAReference) {
+    const TextCase cases[] = {
+        // No reference: unchanged, also with quoted text in it.
+        {"Step 1: Set variable 'x'", "Step 1: Set variable 'x'"},
+        {"Step 4: Call reusable flow 'orders'", "Step 4: Call reusable flow " + link("orders")},
+        {"  Step 2: Call reusable flow 'a&lt;b &amp; &quot;c&quot;'",
+         "  Step 2: Call reusable flow " + link("a&lt;b &amp; &quot;c&quot;")},
+        // The name runs to the next apostrophe; "'it'" begins "'it's'".
+        {"Step 5: Call reusable flow 'it's'", "Step 5: Call reusable flow " + link("it") + "s'"},
+        {"Step 1: Call reusable flow ''", "Step 1: Call reusable flow " + link("")},
+        // No closing apostrophe: unchanged.
+        {"Step 1: Call reusable flow 'open", "Step 1: Call reusable flow 'open"},
+        // The first apostrophe of the whole line opens the name, and every
+        // occurrence of the quoted name is linked.
+        {"Step 1: Call reusable flow 'x' for 'x'", "Step 1: Call reusable flow " + link("x") + " for " + link("x")},
+        {"Note 'a' then Call reusable flow 'b'", "Note " + link("a") + " then Call reusable flow 'b'"},
+        // The marker is case-sensitive.
+        {"Step 1: call reusable flow 'x'", "Step 1: call reusable flow 'x'"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(link_flow_references(c.input), c.expected) << c.input;
+}
+
+struct BadgeCase {
+    std::vector<std::string> steps;
+    std::vector<std::string> expected;
+};
+
+TEST(CollectStepBadges, FindsKeywordsInAnyCaseSortedAndOnce) {
+    const BadgeCase cases[] = {
+        {{}, {}},
+        {{"Start TRY scope", "Step 1: Log message"}, {}},
+        {{"Step 1: Transform data using DataWeave mapping\n\nDataWeave Script:\n%dw 2.0"}, {"DW", "SCRIPT"}},
+        {{"Step 1: Log feedback"}, {"DB"}},
+        {{"Step 1: Select from Database db"}, {"DB"}},
+        {{"Start error handler scope"}, {"ERROR"}},
+        {{"Step 1: Call external HTTP API", "Step 2: Listen on http:listener"}, {"HTTP"}},
+        {{"Step 1: Send to SQS queue", "Step 2: Call HTTP API", "Step 3: Query DB"}, {"DB", "HTTP", "SQS"}},
+        {{"Step 1: SalesForce query with http Script and ERROR in db"},
+         {"DB", "ERROR", "HTTP", "SALESFORCE", "SCRIPT"}},
+    };
+    for (const BadgeCase& c : cases) {
+        SCOPED_TRACE(c.steps.empty() ? std::string("(no steps)") : c.steps.front());
+        EXPECT_EQ(collect_step_badges(c.steps), c.expected);
+    }
+}
+
+struct StepCase {
+    const char* what;
+    std::string line;
+    std::string expected;
+};
+
+TEST(RenderStep, WritesCodeBlocksAndPlainStepsByteForByte) {
+    const StepCase cases[] = {
+        {"a DataWeave step at level 1: label with indent and blank line, code from the line feed",
+         "  Step 2: Transform data using DataWeave mapping\n\nDataWeave Script:\n%dw 2.0\n---\npayload",
+         code_block("  Step 2: Transform data using DataWeave mapping\n\n", "language-javascript",
+                    "\n%dw 2.0\n---\npayload")},
+        {"a script step; code keeps double quotes, label escapes them",
+         "Step 1: Execute \"calc\" <script>\n\nScript Content:\nif (a < b && c > d) { s = \"x\" }",
+         code_block("Step 1: Execute &quot;calc&quot; &lt;script&gt;\n\n", "language-groovy",
+                    "\nif (a &lt; b &amp;&amp; c &gt; d) { s = \"x\" }")},
+        {"the marker twice: the code ends at the second one",
+         "Step 1: Transform\n\nDataWeave Script:\nfirst\nDataWeave Script:\nsecond",
+         code_block("Step 1: Transform\n\n", "language-javascript", "\nfirst\n")},
+        {"both markers: split at the DataWeave marker",
+         "Step 1: X\n\nScript Content:\nold\n\nDataWeave Script:\nnew",
+         code_block("Step 1: X\n\nScript Content:\nold\n\n", "language-javascript", "\nnew")},
+        {"a reference becomes a link to the escaped name",
+         "  Step 4: Call reusable flow 'a<b & \"c\"'",
+         plain_step("  Step 4: Call reusable flow " + link("a&lt;b &amp; &quot;c&quot;"))},
+        {"a script file without content is a plain step",
+         "Step 1: Execute script\n\nScript File:\nmissing.groovy",
+         plain_step("Step 1: Execute script\n\nScript File:\nmissing.groovy")},
+        {"a scope line", "    Start error handler scope", plain_step("    Start error handler scope")},
+    };
+    for (const StepCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string page = "<before>";
+        render_step(c.line, page);
+        EXPECT_EQ(page, "<before>" + c.expected);
+    }
+}
+
+TEST(RenderFlowCard, WritesABareCardByteForByte) {
+    const MuleFlow flow{"bare", "flow", "app.xml", "Internal Flow", {}, {}};
+    std::string page = "<before>";
+    render_flow_card(flow, page);
+    EXPECT_EQ(page,
+              "<before>\n\t\t<details class=\"flow-card\" id=\"bare\" open>\n\n\t\t<summary class=\"flow-summary\">\n\n"
+              "\t\t<div class=\"flow-title\">\n\t\tflow: bare\n\t\t</div>\n\n\t\t<div style=\"\n\t\tmargin-top:8px;\n"
+              "\t\tfont-size:13px;\n\t\tcolor:#94a3b8;\n\t\t\">\n\t\t\xF0\x9F\x93\x84 app.xml\n\t\t</div>\n\n"
+              "\t\t<div class=\"badge-row\">\n\n\t\t<span class=\"badge badge-flow\">\n\t\tFLOW\n\t\t</span>\n\n"
+              "\t\t<span class=\"badge badge-trigger\">\n\t\tInternal Flow\n\t\t</span>\n\n"
+              "\t\t<span class=\"badge badge-meta\">\n\t\t0 Steps\n\t\t</span>\n\n"
+              "\t\t<span class=\"badge badge-meta\">\n\t\t0 Dependencies\n\t\t</span>\n\n\t\t</div>\n\n"
+              "\t\t</summary>\n\n\t\t<div class=\"flow-content\">\n\t\t"
+              "<div class=\"section-header\">\n\t\tFlow Steps\n\t\t</div>\n\t\t</div>\n\t\t</details>\n\t\t");
+}
+
+TEST(RenderFlowCard, WritesBadgesDependenciesAndStepsOfAFullCard) {
+    const MuleFlow flow{"a<b & \"c\"",
+                        "sub-flow",
+                        "x&y.xml",
+                        "Scheduler",
+                        {"Start TRY scope", "  Step 1: Call reusable flow 'db-sync'", "  Step 2: Call HTTP API"},
+                        {"db-sync", "<other>"}};
+    std::string page;
+    render_flow_card(flow, page);
+
+    const std::string head_end = "<div class=\"flow-content\">\n\t\t";
+    const std::size_t body = page.find(head_end);
+    ASSERT_NE(body, std::string::npos);
+    const std::string head = page.substr(0, body);
+    EXPECT_NE(head.find("<details class=\"flow-card\" id=\"a&lt;b &amp; &quot;c&quot;\" open>"), std::string::npos);
+    EXPECT_NE(head.find("\n\t\tsub-flow: a&lt;b &amp; &quot;c&quot;\n"), std::string::npos);
+    EXPECT_NE(head.find("\xF0\x9F\x93\x84 x&amp;y.xml\n"), std::string::npos);
+    EXPECT_NE(head.find("badge-flow\">\n\t\tSUB-FLOW\n"), std::string::npos);
+    EXPECT_NE(head.find("badge-trigger\">\n\t\tScheduler\n"), std::string::npos);
+    // The scope line counts as a step.
+    EXPECT_NE(head.find("\n\t\t3 Steps\n"), std::string::npos);
+    EXPECT_NE(head.find("\n\t\t2 Dependencies\n"), std::string::npos);
+
+    EXPECT_EQ(page.substr(body + head_end.size()),
+              "<div class=\"badge-row\">"
+              "\n\t\t<span class=\"badge badge-meta\">\n\t\tDB\n\t\t</span>\n\t\t"
+              "\n\t\t<span class=\"badge badge-meta\">\n\t\tHTTP\n\t\t</span>\n\t\t"
+              "</div>"
+              "<div class=\"section-header\">\n\t\t\tDependencies\n\t\t\t</div>"
+              "\n\t\t\t\t<div class=\"step\">\n\t\t\t\t\xF0\x9F\x94\x97 db-sync\n\t\t\t\t</div>\n\t\t\t\t"
+              "\n\t\t\t\t<div class=\"step\">\n\t\t\t\t\xF0\x9F\x94\x97 &lt;other&gt;\n\t\t\t\t</div>\n\t\t\t\t"
+              "<div class=\"section-header\">\n\t\tFlow Steps\n\t\t</div>" +
+                  plain_step("Start TRY scope") + plain_step("  Step 1: Call reusable flow " + link("db-sync")) +
+                  plain_step("  Step 2: Call HTTP API") + "\n\t\t</div>\n\t\t</details>\n\t\t");
+}
+
+}  // namespace
+}  // namespace tarnwick
