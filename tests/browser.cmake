@@ -18,12 +18,12 @@ add_test(NAME html_sample_report COMMAND html_sample ${html_sample_report})
 set_tests_properties(html_sample_report PROPERTIES FIXTURES_SETUP html_sample_report)
 
 add_test(NAME html_report_browser
-  COMMAND ${TARNWICK_NODE} --test-reporter=spec ${CMAKE_CURRENT_SOURCE_DIR}/browser/report_test.mjs ${html_sample_report}
+  COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/report_test.mjs ${html_sample_report}
   WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
 set_tests_properties(html_report_browser PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 180)
 
 add_test(NAME html_report_integrity
-  COMMAND ${TARNWICK_NODE} --test-reporter=spec ${CMAKE_CURRENT_SOURCE_DIR}/browser/integrity_test.mjs ${html_sample_report}
+  COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/integrity_test.mjs ${html_sample_report}
   WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
 set_tests_properties(html_report_integrity PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 60)
 
