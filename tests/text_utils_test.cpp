@@ -1,4 +1,4 @@
-#include "reader/text_utils.h"
+#include "model/text_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include <system_error>
 #include <vector>
 
-#include "reader/text_utils.h"
+#include "model/text_utils.h"
 
 namespace tarnwick {
 

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "reader/text_utils.h"
+#include "model/text_utils.h"
 
 namespace tarnwick {
 

@@ -7,7 +7,7 @@
 
 #include "model/mule_model.h"
 #include "reader/file_reading.h"
-#include "reader/text_utils.h"
+#include "model/text_utils.h"
 
 namespace tarnwick {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "reader/text_utils.h"
+#include "model/text_utils.h"
 
 namespace tarnwick {
 

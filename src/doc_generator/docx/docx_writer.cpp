@@ -2,44 +2,13 @@
 
 #include <utility>
 
+#include "model/text_utils.h"
+
 namespace tarnwick {
 
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// The length of the well-formed UTF-8 sequence at the start of `text`, or, for
-// an ill-formed one, minus the number of bytes that form its longest valid
-// prefix (at least one), which are replaced together.
-int utf8_sequence(std::string_view text) {
-    const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = at(0);
-    int length;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return -1;
-    }
-    for (int i = 1; i < length; ++i) {
-        if (static_cast<std::size_t>(i) >= text.size()) return -i;
-        const unsigned char byte = at(static_cast<std::size_t>(i));
-        const bool fits = i == 1 ? (byte >= low && byte <= high) : is_continuation(byte);
-        if (!fits) return -i;
-    }
-    return length;
-}
 
 }  // namespace
 
@@ -69,20 +38,20 @@ std::string docx_run_text(std::string_view text) {
             ++i;
             continue;
         }
-        const int length = utf8_sequence(text.substr(i));
-        if (length < 0) {
+        const std::size_t length = utf8_sequence_length(text.substr(i));
+        if (length == 0) {
             out += kReplacement;
-            i += static_cast<std::size_t>(-length);
+            i += utf8_invalid_length(text.substr(i));
             continue;
         }
-        const std::string_view sequence = text.substr(i, static_cast<std::size_t>(length));
+        const std::string_view sequence = text.substr(i, length);
         // U+FFFE and U+FFFF are not XML characters either.
         if (sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF") {
             out += kReplacement;
         } else {
             out += sequence;
         }
-        i += static_cast<std::size_t>(length);
+        i += length;
     }
     return out;
 }

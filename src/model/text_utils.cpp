@@ -1,4 +1,4 @@
-#include "reader/text_utils.h"
+#include "model/text_utils.h"
 
 #include <cstdint>
 
@@ -6,60 +6,54 @@ namespace tarnwick {
 
 namespace {
 
-// Length of the well-formed UTF-8 sequence at the start of `s`, or 0 when the
-// bytes there do not begin one.
-std::size_t utf8_sequence_length(std::string_view s) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-    } else {
-        return 0;
-    }
-    if (s.size() < 2 || byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (s.size() <= i || (byte(i) & 0xC0) != 0x80) return 0;
-    }
-    return length;
+// What a lead byte announces: the sequence's length and the range of its
+// second byte (which excludes overlong forms, surrogates and values above
+// U+10FFFF). Length 0 for a byte that cannot lead a sequence.
+struct LeadByte {
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+};
+
+LeadByte classify_lead(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return {2};
+    if (lead == 0xE0) return {3, 0xA0, 0xBF};
+    if (lead == 0xED) return {3, 0x80, 0x9F};
+    if (lead >= 0xE1 && lead <= 0xEF) return {3};
+    if (lead == 0xF0) return {4, 0x90, 0xBF};
+    if (lead == 0xF4) return {4, 0x80, 0x8F};
+    if (lead >= 0xF1 && lead <= 0xF3) return {4};
+    return {};
 }
 
-// Length of the longest prefix of an ill-formed sequence that could still
-// have begun a well-formed one: it is replaced by one U+FFFD as a whole.
-std::size_t maximal_invalid_prefix(std::string_view s) {
-    const unsigned char lead = static_cast<unsigned char>(s[0]);
-    std::size_t length;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 1;
-    }
+// How many bytes of `s`, from its start, fit the sequence its lead announces.
+std::size_t fitting_prefix(std::string_view s, const LeadByte& lead) {
     std::size_t i = 1;
-    for (; i < length && i < s.size(); ++i) {
+    for (; i < lead.length && i < s.size(); ++i) {
         const unsigned char next = static_cast<unsigned char>(s[i]);
-        if (i == 1 ? (next < low || next > high) : (next & 0xC0) != 0x80) break;
+        if (i == 1 ? (next < lead.low || next > lead.high) : (next & 0xC0) != 0x80) break;
     }
     return i;
 }
+
+}  // namespace
+
+std::size_t utf8_sequence_length(std::string_view s) {
+    if (s.empty()) return 0;
+    const unsigned char first = static_cast<unsigned char>(s[0]);
+    if (first < 0x80) return 1;
+    const LeadByte lead = classify_lead(first);
+    if (lead.length == 0) return 0;
+    return fitting_prefix(s, lead) == lead.length ? lead.length : 0;
+}
+
+std::size_t utf8_invalid_length(std::string_view s) {
+    const LeadByte lead = classify_lead(static_cast<unsigned char>(s[0]));
+    if (lead.length == 0) return 1;
+    return fitting_prefix(s, lead);
+}
+
+namespace {
 
 char32_t decode(std::string_view s, std::size_t length) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
@@ -107,7 +101,7 @@ std::string utf8_lossy(std::string_view bytes) {
         std::size_t length = utf8_sequence_length(bytes.substr(i));
         if (length == 0) {
             text += "\xEF\xBF\xBD";
-            i += maximal_invalid_prefix(bytes.substr(i));
+            i += utf8_invalid_length(bytes.substr(i));
         } else {
             text.append(bytes.substr(i, length));
             i += length;

@@ -1,0 +1,30 @@
+// The few Unicode rules of the system, shared by the reader and the writers:
+// the UTF-8 check, the lossy conversion of file names, and trimming of
+// White_Space characters.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tarnwick {
+
+// Whether `bytes` is well-formed UTF-8 (no overlong forms, no surrogates,
+// nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view bytes);
+
+// The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0
+// when the bytes there do not begin one (or `bytes` is empty).
+std::size_t utf8_sequence_length(std::string_view bytes);
+
+// For bytes that do not begin a well-formed sequence: how many of them form
+// the longest start of one (at least 1). They count as one bad character.
+std::size_t utf8_invalid_length(std::string_view bytes);
+
+// `bytes` as UTF-8 text, each ill-formed sequence replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// `text` without the characters of the Unicode White_Space property at both
+// ends. `text` must be valid UTF-8.
+std::string_view trim_white_space(std::string_view text);
+
+}  // namespace tarnwick
