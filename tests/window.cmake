@@ -26,7 +26,8 @@ if(TARGET tarnwick)
   target_link_libraries(tarnwick_close_window PRIVATE X11::X11)
 
   set(tarnwick_window_artifacts ${CMAKE_BINARY_DIR}/test-artifacts/window)
-  foreach(case geometry generate failures theme_restart context_menu navigation_and_drop no_display)
+  foreach(case geometry generate failures theme_restart context_menu navigation_and_drop folder_picker bridge
+               no_display)
     add_test(NAME window_${case}
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_test.py ${case}
               --app $<TARGET_FILE:tarnwick>

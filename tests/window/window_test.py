@@ -120,6 +120,7 @@ class App:
         self.display = display
         self.probe_dir = tempfile.mkdtemp(prefix="probe-", dir=home)
         env = display.env()
+        env["HOME"] = home
         env["XDG_DATA_HOME"] = os.path.join(home, "data")
         env["XDG_CACHE_HOME"] = os.path.join(home, "cache")
         env["XDG_CONFIG_HOME"] = os.path.join(home, "config")
@@ -134,7 +135,9 @@ class App:
                                         stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         start_new_session=True)
         self.window = wait_for(self._find_window, "the window \"Tarnwick\"")
-        wait_for(lambda: self.probe("document.readyState") == "complete", "the page to load")
+        wait_for(lambda: self.probe("location.href + ' ' + document.readyState + ' ' +"
+                                    " !!document.getElementById('result')") ==
+                 "tarnwick://localhost/index.html complete true", "the page to load")
 
     def _find_window(self):
         check(self.process.poll() is None, "the executable ended early: " + self.read_stderr())
@@ -354,7 +357,9 @@ def case_context_menu(options, display, home):
                      check_rc=False).split()
 
         check(len(visible_windows()) == 1, "more than one window before any right click")
-        for selector in ("#path", ".subtitle", ".status-box", "#generateBtn"):
+        # The field comes last: with no window manager, the web view may lose
+        # the next right click after its menu has been closed with Escape.
+        for selector in (".subtitle", ".status-box", "#generateBtn", "#path"):
             app.click(selector, button=3)
             if selector == "#path":
                 # The web view's own menu opens as a window of its own.
@@ -365,7 +370,7 @@ def case_context_menu(options, display, home):
                 time.sleep(0.5)
                 check(len(visible_windows()) == 1, "a menu opened on " + selector)
         menus = app.probe("window.__menus")
-        check(menus == [["path", False], ["subtitle", True], ["status-box", True], ["generateBtn", True]],
+        check(menus == [["subtitle", True], ["status-box", True], ["generateBtn", True], ["path", False]],
               f"context menus: {menus}")
     finally:
         app.stop()
@@ -427,6 +432,71 @@ def case_navigation_and_drop(options, display, home):
         app.stop()
 
 
+def case_folder_picker(options, display, home):
+    chosen = os.path.join(home, "picked project")
+    os.makedirs(chosen)
+    app = App(options, display, home)
+
+    def dialog_windows():
+        return x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$", check_rc=False).split()
+
+    try:
+        before = app.state()
+        app.click(".browse-btn")
+        wait_for(dialog_windows, "the folder picker")
+        app.key("Escape")
+        wait_for(lambda: not dialog_windows(), "the cancelled picker to close")
+        time.sleep(0.3)
+        check(app.state() == before, f"cancelling the picker changed the page: {app.state()}")
+
+        app.click(".browse-btn")
+        wait_for(dialog_windows, "the folder picker")
+        app.key("alt+Home")
+        app.type_text(chosen)
+        app.key("Return")
+        wait_for(lambda: not dialog_windows(), "the picker to close")
+        state = wait_for(lambda: (lambda s: s if s["path"] else None)(app.state()), "the chosen path")
+        check(state["path"] == chosen, "the field holds %r" % state["path"])
+        check(state["result"] == before["result"], "the status changed")
+    finally:
+        app.stop()
+
+
+def case_bridge(options, display, home):
+    """Calls that the page never makes are answered by the shell or the command, never by a crash."""
+    app = App(options, display, home)
+    try:
+        app.probe("""window.__answers = {};
+            const record = (key, promise) => promise.then(
+                v => { window.__answers[key] = ['resolved', v]; },
+                e => { window.__answers[key] = ['rejected', e]; });
+            const bridge = window.__TARNWICK__;
+            record('plugin', bridge.invoke('plugin:fs|read_file', { path: '/etc/hostname' }));
+            record('case', bridge.invoke('Generate_Document', { projectPath: '/tmp' }));
+            record('missing', bridge.invoke('generate_document', {}));
+            record('type', bridge.invoke('generate_document', { projectPath: 7 }));
+            record('raw', window.webkit.messageHandlers.tarnwick.postMessage({ kind: 'fs.readTextFile' }));
+            record('files', bridge.dialog.open({ directory: false, multiple: true }));
+            true""")
+        answers = wait_for(lambda: (lambda a: a if len(a) == 6 else None)(app.probe("window.__answers")),
+                           "the answers to the bridge calls")
+        expected = {
+            "plugin": ["rejected", "plugin fs|read_file not found"],
+            "case": ["rejected", "command Generate_Document not found"],
+            "missing": ["rejected", "invalid args `projectPath` for command `generate_document`: "
+                                    "command generate_document missing required key projectPath"],
+            "type": ["rejected", "invalid args `projectPath` for command `generate_document`: "
+                                 "invalid type: integer `7`, expected a string"],
+            "raw": ["resolved", {"ok": False, "value": "not allowed"}],
+            "files": ["rejected", "only the selection of a single folder is offered"],
+        }
+        check(answers == expected, f"bridge answers: {answers}")
+        check(x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
+                check_rc=False).split() == [], "a picker opened for a request the page never makes")
+    finally:
+        app.stop()
+
+
 def case_no_display(options, display, home):
     del display
     for drop, value in ((("DISPLAY", "WAYLAND_DISPLAY"), None), (("WAYLAND_DISPLAY",), ":987")):
@@ -450,6 +520,8 @@ CASES = {
     "theme_restart": case_theme_restart,
     "context_menu": case_context_menu,
     "navigation_and_drop": case_navigation_and_drop,
+    "folder_picker": case_folder_picker,
+    "bridge": case_bridge,
     "no_display": case_no_display,
 }
 
