@@ -280,6 +280,16 @@ def case_geometry(options, display, home):
             return float(mean) > 0.02
 
         wait_for(painted, "the page to be painted", timeout=20, interval=0.5)
+
+        def inner_size():
+            info = x(display, "xwininfo", "-id", app.window)
+            return [int(v) for v in re.findall(r"^\s*(?:Width|Height):\s+(\d+)", info, re.M)]
+
+        # Resizing works, but never below the minimum inner size.
+        for request, expected in (((1000, 600), [1000, 600]), ((400, 300), [800, 500]), ((700, 900), [800, 900])):
+            x(display, "xdotool", "windowsize", app.window, str(request[0]), str(request[1]))
+            wait_for(lambda: inner_size() == expected and app.probe("[innerWidth, innerHeight]") == expected,
+                     f"the window to settle at {expected} after asking for {request}", timeout=10)
         check(app.close_window() == 0, "closing the window did not end the program cleanly")
     finally:
         app.stop()
@@ -297,6 +307,9 @@ def case_generate(options, display, home):
             path = os.path.join(project, name)
             check(os.path.isfile(path) and os.path.getsize(path) > 0, name + " was not written")
         check(state["path"] == project, "the field lost its text")
+        os.makedirs(options.artifacts, exist_ok=True)
+        time.sleep(1.0)  # let the web view paint the outcome
+        x(display, "import", "-window", "root", os.path.join(options.artifacts, "window-success.png"))
     finally:
         app.stop()
 
