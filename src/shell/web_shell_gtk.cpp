@@ -54,7 +54,8 @@ constexpr const char* kBridgeScript = R"JS((function () {
 struct ShellState {
     ShellBuilder builder;
     const ShellContext* context = nullptr;
-    std::string origin;  // "<scheme>://localhost/"
+    std::string origin;      // "<scheme>://localhost/"
+    std::string start_page;  // the origin and the page's path
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     bool page_loaded = false;
@@ -66,8 +67,11 @@ bool starts_with(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
-bool is_own_address(const ShellState& state, const char* uri) {
-    return uri != nullptr && starts_with(uri, state.origin);
+// The application's own page, possibly with a query or a fragment.
+bool is_own_page(const ShellState& state, const char* uri) {
+    if (uri == nullptr || !starts_with(uri, state.start_page)) return false;
+    char next = uri[state.start_page.size()];
+    return next == '\0' || next == '#' || next == '?';
 }
 
 // ---- replies to the bridge ------------------------------------------------
@@ -162,7 +166,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     auto& state = *static_cast<ShellState*>(data);
     JSCContext* js = jsc_value_get_context(value);
     // Calls are answered only for the application's own page.
-    if (!is_own_address(state, webkit_web_view_get_uri(state.view))) {
+    if (!is_own_page(state, webkit_web_view_get_uri(state.view))) {
         reply_text(reply, js, false, "not allowed");
         return TRUE;
     }
@@ -229,7 +233,7 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
             WebKitNavigationAction* action =
                 webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
             const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-            if (is_own_address(state, uri)) {
+            if (is_own_page(state, uri)) {
                 webkit_policy_decision_use(decision);
             } else {
                 webkit_policy_decision_ignore(decision);
@@ -349,6 +353,7 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     state.builder = std::move(builder);
     state.context = &context;
     state.origin = std::string(context.uri_scheme) + "://localhost/";
+    state.start_page = state.origin + std::string(context.start_page.path).substr(1);
 
     std::string app_id(context.app_id);
     std::string title(context.window.title);
@@ -430,8 +435,7 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     g_signal_connect(state.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
     gtk_container_add(GTK_CONTAINER(state.window), view_widget);
 
-    std::string start = state.origin + std::string(context.start_page.path).substr(1);
-    webkit_web_view_load_uri(state.view, start.c_str());
+    webkit_web_view_load_uri(state.view, state.start_page.c_str());
 
     guint probe = 0;
     if (const char* dir = g_getenv("TARNWICK_TEST_PROBE_DIR"); dir != nullptr && *dir != '\0') {

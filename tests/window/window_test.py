@@ -399,6 +399,7 @@ def case_navigation_and_drop(options, display, home):
         windows_before = x(display, "xdotool", "search", "--onlyvisible", "--name", ".").split()
         app.probe("location.href = 'https://example.com/'; true")
         app.probe("window.location.assign('file:///etc/hostname'); true")
+        app.probe("window.location.assign('tarnwick://localhost/other.html'); true")
         opened = app.probe("window.open('https://example.com/') === null")
         check(opened, "window.open gave a window")
         time.sleep(1.5)
