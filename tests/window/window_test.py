@@ -505,6 +505,12 @@ def case_bridge(options, display, home):
             "files": ["rejected", "only the selection of a single folder is offered"],
         }
         check(answers == expected, f"bridge answers: {answers}")
+        # The page is served from memory exactly as dist/index.html stands.
+        app.probe("fetch(location.href).then(r => r.text()).then(t => { window.__served = t; }); true")
+        served = wait_for(lambda: app.probe("window.__served === undefined ? null : window.__served"),
+                          "the served page")
+        with open(os.path.join(HERE, "..", "..", "dist", "index.html"), encoding="utf-8") as f:
+            check(served == f.read(), "the served page differs from dist/index.html")
         check(x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
                 check_rc=False).split() == [], "a picker opened for a request the page never makes")
     finally:
