@@ -12,7 +12,7 @@ packages=(
   # real clients used by the tests
   python3 python3-docx libreoffice-writer-nogui poppler-utils cmark
   chromium nodejs
-  xvfb xdotool x11-utils xauth imagemagick dbus-x11 at-spi2-core fonts-dejavu-core
+  xvfb xdotool x11-utils xauth imagemagick dbus-x11 at-spi2-core fonts-dejavu-core fonts-noto-color-emoji
   binutils-mingw-w64-x86-64 util-linux
   # benchmark floors and profiling
   expat libxml2-utils valgrind
