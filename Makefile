@@ -2,6 +2,10 @@
 #   make run   installs what is needed, builds and opens the window
 #   make test  installs what is needed, builds and runs every test
 BUILD_DIR ?= build
+# The second build of `make test`: clang 14 with AddressSanitizer and
+# UndefinedBehaviorSanitizer, the whole test suite and the fuzz target.
+SANITIZE_DIR ?= build-sanitize
+FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 BROWSER_TESTS := tests/browser
 
@@ -23,9 +27,13 @@ build: deps
 
 test: build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	CC=clang-14 CXX=clang++-14 cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTARNWICK_SANITIZE=ON -DTARNWICK_FUZZ=ON \
+	  -DTARNWICK_BUILD_APP=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
 run: build
 	$(BUILD_DIR)/tarnwick
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR)

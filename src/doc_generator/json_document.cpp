@@ -1,6 +1,11 @@
 #include "doc_generator/json_document.h"
 
+#include <array>
 #include <exception>
+#include <optional>
+#include <utility>
+
+#include "model/text_utils.h"
 
 namespace tarnwick {
 
@@ -34,12 +39,205 @@ nlohmann::ordered_json serialize_project(const MuleProject& project) {
     return object;
 }
 
+namespace {
+
+// The document is written straight from the model, in the layout and with
+// the escapes of the JSON library's dump(2) (two-space indents, "key": value,
+// short escapes for \b \t \n \f \r, lower-case \u00XX for the other control
+// characters, solidus and non-ASCII unchanged), without building the
+// library's tree first: the tree would copy every text of the model once more
+// and its dump decodes every byte. A text that is not valid UTF-8 ends this
+// road; the library then gives its own error.
+
+// An estimate of the document's length: the texts once, plus the layout
+// around each value; escapes beyond it only grow the buffer.
+std::size_t estimated_size(const MuleProject& project) {
+    std::size_t size = 64;
+    const auto texts = [&](const std::vector<std::string>& list) {
+        for (const std::string& text : list) size += text.size() + 16;
+    };
+    for (const MuleConfig& config : project.configs) {
+        size += 96 + config.config_type.size() + config.name.size();
+        texts(config.attributes);
+    }
+    for (const MuleFlow& flow : project.flows) {
+        size += 192 + flow.name.size() + flow.flow_type.size() + flow.file_name.size() + flow.trigger.size();
+        texts(flow.steps);
+        texts(flow.dependencies);
+    }
+    return size + size / 16;
+}
+
+// What a byte is to the string writer: copied as it is (plain ASCII), to be
+// escaped (control characters, the quotation mark, the backslash), or the
+// lead of a multi-byte sequence to check.
+enum class ByteClass : unsigned char { Plain, Escape, NonAscii };
+
+constexpr std::array<ByteClass, 256> make_byte_classes() {
+    std::array<ByteClass, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        classes[c] = c < 0x20 || c == '"' || c == '\\' ? ByteClass::Escape
+                     : c >= 0x80                      ? ByteClass::NonAscii
+                                                      : ByteClass::Plain;
+    }
+    return classes;
+}
+constexpr std::array<ByteClass, 256> kByteClasses = make_byte_classes();
+
+// Appends the text as a JSON string; false, with `out` partly written, when
+// the text is not valid UTF-8.
+bool append_string(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;  // start of the bytes not yet copied
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        switch (kByteClasses[c]) {
+            case ByteClass::Plain:
+                ++i;
+                continue;
+            case ByteClass::NonAscii: {
+                const std::size_t length = utf8_sequence_length(text.substr(i));
+                if (length == 0) return false;
+                i += length;
+                continue;
+            }
+            case ByteClass::Escape:
+                break;
+        }
+        out.append(text.data() + run, i - run);
+        switch (c) {
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            default: {
+                const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
+                out.append(escape, sizeof escape);
+            }
+        }
+        run = ++i;
+    }
+    out.append(text.data() + run, text.size() - run);
+    out += '"';
+    return true;
+}
+
+// The document under construction; `valid` turns false at the first text
+// that is not valid UTF-8.
+struct JsonText {
+    std::string out;
+    bool valid = true;
+
+    void indent(std::size_t depth) { out.append(2 * depth, ' '); }
+
+    void string(std::string_view text) {
+        if (valid && !append_string(out, text)) valid = false;
+    }
+
+    // `"key": ` at the given depth, after the line break of the member before.
+    void key(std::size_t depth, std::string_view name) {
+        indent(depth);
+        out += '"';
+        out += name;
+        out += "\": ";
+    }
+
+    void text_member(std::size_t depth, std::string_view name, std::string_view value) {
+        key(depth, name);
+        string(value);
+    }
+
+    // An array of texts whose opening bracket stands at `depth`.
+    void text_array(std::size_t depth, const std::vector<std::string>& texts) {
+        if (texts.empty()) {
+            out += "[]";
+            return;
+        }
+        out += "[\n";
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0) out += ",\n";
+            indent(depth + 1);
+            string(texts[i]);
+        }
+        out += '\n';
+        indent(depth);
+        out += ']';
+    }
+
+    // An array of objects whose opening bracket stands at `depth`; `members`
+    // writes the members of one element at depth + 2.
+    template <typename T, typename WriteMembers>
+    void object_array(std::size_t depth, const std::vector<T>& items, WriteMembers members) {
+        if (items.empty()) {
+            out += "[]";
+            return;
+        }
+        out += "[\n";
+        for (std::size_t i = 0; i < items.size() && valid; ++i) {
+            if (i > 0) out += ",\n";
+            indent(depth + 1);
+            out += "{\n";
+            members(items[i], depth + 2);
+            out += '\n';
+            indent(depth + 1);
+            out += '}';
+        }
+        out += '\n';
+        indent(depth);
+        out += ']';
+    }
+};
+
+// The whole document, or nothing when a text is not valid UTF-8.
+std::optional<std::string> write_project(const MuleProject& project) {
+    JsonText json;
+    json.out.reserve(estimated_size(project));
+    json.out += "{\n";
+    json.key(1, "configs");
+    json.object_array(1, project.configs, [&](const MuleConfig& config, std::size_t depth) {
+        json.text_member(depth, "config_type", config.config_type);
+        json.out += ",\n";
+        json.text_member(depth, "name", config.name);
+        json.out += ",\n";
+        json.key(depth, "attributes");
+        json.text_array(depth, config.attributes);
+    });
+    json.out += ",\n";
+    json.key(1, "flows");
+    json.object_array(1, project.flows, [&](const MuleFlow& flow, std::size_t depth) {
+        json.text_member(depth, "name", flow.name);
+        json.out += ",\n";
+        json.text_member(depth, "flow_type", flow.flow_type);
+        json.out += ",\n";
+        json.text_member(depth, "file_name", flow.file_name);
+        json.out += ",\n";
+        json.text_member(depth, "trigger", flow.trigger);
+        json.out += ",\n";
+        json.key(depth, "steps");
+        json.text_array(depth, flow.steps);
+        json.out += ",\n";
+        json.key(depth, "dependencies");
+        json.text_array(depth, flow.dependencies);
+    });
+    json.out += "\n}";
+    if (!json.valid) return std::nullopt;
+    return std::move(json.out);
+}
+
+}  // namespace
+
 Result<std::string> build_json(const MuleProject& project) {
+    if (std::optional<std::string> written = write_project(project)) return std::move(*written);
     try {
         return serialize_project(project).dump(2);
     } catch (const std::exception& error) {
-        // Only text that is not valid UTF-8 makes the writer fail; the reader
-        // never puts such text into the model.
+        // Text that is not valid UTF-8 makes the writer fail; the reader never
+        // puts such text into the model.
         return Error{error.what()};
     }
 }

@@ -1,0 +1,161 @@
+// The hot parts of one generation on a large synthetic project (all content
+// in one file of about 3.5 MB): the parse, the describer, the whole scan and
+// each writer, each in bytes per second (of its input for the reading parts,
+// of its output for the writers).
+//
+//   tarnwick_bench [--benchmark_filter=...] [PROJECT_FOLDER]
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "doc_generator/docx/docx_container.h"
+#include "doc_generator/docx/docx_content.h"
+#include "doc_generator/docx/docx_parts.h"
+#include "doc_generator/file_output.h"
+#include "doc_generator/html_report.h"
+#include "doc_generator/json_document.h"
+#include "doc_generator/markdown_document.h"
+#include "reader/file_reading.h"
+#include "reader/project_scan.h"
+#include "reader/step_describer.h"
+#include "reader/xml_document.h"
+
+namespace {
+
+using namespace tarnwick;
+
+std::string project_folder = TARNWICK_BENCH_PROJECT;
+
+std::string large_file_path() { return project_folder + "/src/main/mule/all-flows.xml"; }
+
+const std::string& large_file() {
+    static const std::string text = [] {
+        std::optional<std::string> read = read_text_file(large_file_path());
+        if (!read) {
+            std::fprintf(stderr, "cannot read %s\n", large_file_path().c_str());
+            std::exit(1);
+        }
+        return *read;
+    }();
+    return text;
+}
+
+const MuleProject& model() {
+    static const MuleProject project = [] {
+        Result<MuleProject> scanned = scan_project(project_folder);
+        if (!scanned) {
+            std::fprintf(stderr, "cannot scan %s: %s\n", project_folder.c_str(), scanned.error().c_str());
+            std::exit(1);
+        }
+        return std::move(scanned).value();
+    }();
+    return project;
+}
+
+void BM_Parse(benchmark::State& state) {
+    const std::string& text = large_file();
+    for (auto _ : state) {
+        Result<XmlDocument> doc = XmlDocument::parse(text);
+        benchmark::DoNotOptimize(doc.ok());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+// Every flow of the parsed file described, as the scan does it.
+void BM_DescribeSteps(benchmark::State& state) {
+    const std::string& text = large_file();
+    Result<XmlDocument> parsed = XmlDocument::parse(text);
+    const XmlDocument& doc = parsed.value();
+    std::vector<XmlNode> flows;
+    for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
+        XmlNode node = doc.node(i);
+        if (node.is_element() && (node.local_name() == "flow" || node.local_name() == "sub-flow")) {
+            flows.push_back(node);
+        }
+    }
+    for (auto _ : state) {
+        for (XmlNode flow : flows) {
+            std::vector<std::string> steps;
+            DependencySet dependencies;
+            std::uint64_t counter = 1;
+            describe_steps(flow, steps, 0, dependencies, counter, project_folder);
+            benchmark::DoNotOptimize(steps.data());
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_ScanProject(benchmark::State& state) {
+    const std::size_t bytes = large_file().size();
+    for (auto _ : state) {
+        Result<MuleProject> project = scan_project(project_folder);
+        benchmark::DoNotOptimize(project.ok());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_DocxDocument(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        DocxParts parts = build_docx_parts(build_docx_document(model()));
+        bytes = 0;
+        for (const DocxPart& part : parts.parts) bytes += part.bytes.size();
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The packing alone, into /dev/null, from parts built once.
+void BM_DocxPacking(benchmark::State& state) {
+    const DocxParts parts = build_docx_parts(build_docx_document(model()));
+    std::size_t bytes = 0;
+    for (const DocxPart& part : parts.parts) bytes += part.bytes.size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DocxParts copy = parts;
+        Result<OutputFile> file = OutputFile::create("/dev/null");
+        state.ResumeTiming();
+        Status packed = pack_docx(std::move(copy), std::move(file).value());
+        benchmark::DoNotOptimize(packed.ok());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_Markdown(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = build_markdown(model()).size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_Json(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = build_json(model()).value().size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+void BM_Html(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (auto _ : state) bytes = build_html_page(model()).size();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DescribeSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocxDocument)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocxPacking)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Markdown)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Json)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Html)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (argc > 1) project_folder = argv[1];
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
