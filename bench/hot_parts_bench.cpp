@@ -88,8 +88,13 @@ void BM_DescribeSteps(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// The whole scan of the project folder (by default the one large file; any
+// project folder given on the command line).
 void BM_ScanProject(benchmark::State& state) {
-    const std::size_t bytes = large_file().size();
+    std::size_t bytes = 0;
+    for (const std::string& path : collect_xml_files(project_folder)) {
+        if (std::optional<std::string> text = read_text_file(path)) bytes += text->size();
+    }
     for (auto _ : state) {
         Result<MuleProject> project = scan_project(project_folder);
         benchmark::DoNotOptimize(project.ok());

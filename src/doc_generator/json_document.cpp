@@ -1,6 +1,8 @@
 #include "doc_generator/json_document.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <utility>
@@ -92,6 +94,20 @@ bool append_string(std::string& out, std::string_view text) {
     std::size_t run = 0;  // start of the bytes not yet copied
     std::size_t i = 0;
     while (i < text.size()) {
+        // Eight plain bytes at a time: none below 0x20, none at or above
+        // 0x80, no quotation mark and no backslash.
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            constexpr std::uint64_t kOnes = 0x0101010101010101u;
+            constexpr std::uint64_t kHigh = 0x8080808080808080u;
+            const auto has_zero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+            const std::uint64_t special = ((word - 0x20 * kOnes) & ~word) | word | has_zero(word ^ ('"' * kOnes)) |
+                                          has_zero(word ^ ('\\' * kOnes));
+            if ((special & kHigh) != 0) break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         switch (kByteClasses[c]) {
             case ByteClass::Plain:

@@ -20,29 +20,35 @@ struct Descriptor {
 
 }  // namespace
 
-std::optional<std::string> read_text_file(const std::string& path) {
+bool read_text_file(const std::string& path, std::string& bytes) {
     // Non-blocking, so that opening a pipe cannot hang the read; a regular
     // file reads the same either way.
     Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) return std::nullopt;
+    if (file.fd < 0) return false;
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
 
-    std::string bytes;
-    bytes.resize(static_cast<std::size_t>(info.st_size));
+    // One byte more than the file's size, so that the read that finds the
+    // end needs no larger buffer; a file that grows meanwhile grows it.
+    bytes.resize(static_cast<std::size_t>(info.st_size) + 1);
     std::size_t filled = 0;
     while (true) {
         if (filled == bytes.size()) bytes.resize(bytes.size() + 4096 + bytes.size() / 8);
         const ssize_t n = ::read(file.fd, bytes.data() + filled, bytes.size() - filled);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return std::nullopt;
+            return false;
         }
         if (n == 0) break;
         filled += static_cast<std::size_t>(n);
     }
     bytes.resize(filled);
-    if (!is_valid_utf8(bytes)) return std::nullopt;
+    return is_valid_utf8(bytes);
+}
+
+std::optional<std::string> read_text_file(const std::string& path) {
+    std::string bytes;
+    if (!read_text_file(path, bytes)) return std::nullopt;
     return bytes;
 }
 

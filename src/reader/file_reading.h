@@ -11,4 +11,9 @@ namespace tarnwick {
 // are not read.
 std::optional<std::string> read_text_file(const std::string& path);
 
+// The same read into `text`, whose storage is reused from one file to the
+// next; false, with `text` unspecified, when the file cannot be read or is
+// not valid UTF-8.
+bool read_text_file(const std::string& path, std::string& text);
+
 }  // namespace tarnwick

@@ -115,12 +115,13 @@ Result<MuleProject> scan_project(const std::string& project_path) {
     if (files.empty()) return Error{"No XML files found"};
 
     MuleProject project;
+    // One file's text and document at a time: each file replaces the one
+    // before it, in storage that is kept from file to file.
+    std::string text;
+    XmlDocument doc;
     for (const std::string& path : files) {
-        std::optional<std::string> text = read_text_file(path);
-        if (!text) continue;
-        Result<XmlDocument> parsed = XmlDocument::parse(*text);
-        if (!parsed) continue;
-        const XmlDocument& doc = parsed.value();
+        if (!read_text_file(path, text)) continue;
+        if (!XmlDocument::parse(text, doc)) continue;
         const std::string_view file_name = last_path_name(path);
 
         const std::uint32_t end = doc.node_count();

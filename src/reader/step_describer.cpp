@@ -9,6 +9,27 @@ namespace tarnwick {
 
 namespace {
 
+// A table key split at its colon once, when the table is built: a key with a
+// colon is compared with the qualified name as written (prefix and local
+// name), one without with the local name alone.
+struct NameKey {
+    std::string_view prefix;
+    std::string_view local;
+    bool qualified = false;
+
+    constexpr NameKey(const char* key) : NameKey(std::string_view(key)) {}
+    constexpr NameKey(std::string_view key) {
+        const std::size_t colon = key.find(':');
+        qualified = colon != std::string_view::npos;
+        prefix = qualified ? key.substr(0, colon) : std::string_view();
+        local = qualified ? key.substr(colon + 1) : key;
+    }
+
+    bool matches(std::string_view element_local, std::string_view element_prefix) const {
+        return local == element_local && (!qualified || prefix == element_prefix);
+    }
+};
+
 // A value taken from an attribute of the element, with its default.
 struct Fill {
     std::string_view attribute;
@@ -19,7 +40,7 @@ struct Fill {
 // Scope table: elements that open a scope line and (but for the scheduler)
 // have their content described one level deeper.
 struct ScopeRow {
-    std::string_view key;
+    NameKey key;
     std::string_view text;  // "{}" is replaced by the fill
     Fill fill;
     bool describe_children;
@@ -47,7 +68,7 @@ enum class StepRule { Text, Script, Transform };
 // Step table: elements with a description of their own. A Text row fills its
 // "{}" places in order; the flow reference also records the called flow.
 struct StepRow {
-    std::string_view key;
+    NameKey key;
     StepRule rule;
     std::string_view text;
     std::array<Fill, 2> fills;
@@ -136,9 +157,11 @@ void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t l
     for (XmlNode child = node.first_child(); child.valid(); child = child.next_sibling()) {
         if (!child.is_element()) continue;
 
+        const std::string_view local = child.local_name();
+        const std::string_view prefix = child.prefix();
         const ScopeRow* scope = nullptr;
         for (const ScopeRow& row : kScopeTable) {
-            if (element_name_matches(child, row.key)) {
+            if (row.key.matches(local, prefix)) {
                 scope = &row;
                 break;
             }
@@ -156,7 +179,7 @@ void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t l
 
         const StepRow* step = nullptr;
         for (const StepRow& row : kStepTable) {
-            if (element_name_matches(child, row.key)) {
+            if (row.key.matches(local, prefix)) {
                 step = &row;
                 break;
             }
@@ -165,9 +188,9 @@ void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t l
         if (step == nullptr) {
             // The qualified name split at its colon: prefix and local name, or
             // the whole local name and no operation.
-            const bool prefixed = !child.prefix().empty();
-            const std::string_view connector = prefixed ? child.prefix() : child.local_name();
-            const std::string_view operation = prefixed ? child.local_name() : std::string_view();
+            const bool prefixed = !prefix.empty();
+            const std::string_view connector = prefixed ? prefix : local;
+            const std::string_view operation = prefixed ? local : std::string_view();
             description = describe_operation(connector, operation, child);
         } else if (step->rule == StepRule::Script) {
             description = describe_script(child, project_path);

@@ -167,10 +167,17 @@ struct ParserDeleter {
 }  // namespace
 
 Result<XmlDocument> XmlDocument::parse(std::string_view text) {
-    const Error rejected{"the XML text is not well-formed"};
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return rejected;
-
     XmlDocument doc;
+    if (!parse(text, doc)) return Error{"the XML text is not well-formed"};
+    return doc;
+}
+
+bool XmlDocument::parse(std::string_view text, XmlDocument& doc) {
+    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+
+    doc.nodes_.clear();
+    doc.attributes_.clear();
+    doc.strings_.clear();
     doc.nodes_.reserve(text.size() / 32 + 16);
     doc.attributes_.reserve(text.size() / 64 + 16);
     doc.strings_.reserve(text.size());
@@ -179,10 +186,12 @@ Result<XmlDocument> XmlDocument::parse(std::string_view text) {
     // The encoding given here overrides the one the declaration names: the
     // text is read as UTF-8, whatever the file claims.
     std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", kNamespaceSeparator));
-    if (!parser) return rejected;
+    if (!parser) return false;
     XML_SetReturnNSTriplet(parser.get(), 1);
 
     XmlTreeBuilder builder{doc, parser.get(), {0}, {kNone}};
+    builder.open.reserve(kMaxElementDepth + 2);
+    builder.last_child.reserve(kMaxElementDepth + 2);
     XML_SetUserData(parser.get(), &builder);
     XML_SetElementHandler(parser.get(), on_start, on_end);
     XML_SetCharacterDataHandler(parser.get(), on_text);
@@ -191,10 +200,10 @@ Result<XmlDocument> XmlDocument::parse(std::string_view text) {
     XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
 
     const XML_Status status = XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE);
-    if (status != XML_STATUS_OK || builder.refused) return rejected;
+    if (status != XML_STATUS_OK || builder.refused) return false;
 
     doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
-    return doc;
+    return true;
 }
 
 XmlNodeKind XmlNode::kind() const { return doc_->nodes_[index_].kind; }

@@ -83,6 +83,11 @@ public:
     // byte-order mark is skipped; the encoding named in the declaration is
     // not consulted.
     static Result<XmlDocument> parse(std::string_view text);
+    // The same parse into `doc`, whose earlier content is dropped and whose
+    // storage is reused, so that reading file after file allocates only for
+    // a file larger than any before it. False when the text is refused; the
+    // document is then unspecified.
+    static bool parse(std::string_view text, XmlDocument& doc);
 
     XmlNode document() const { return XmlNode(this, 0); }
     XmlNode node(std::uint32_t index) const { return XmlNode(this, index); }
