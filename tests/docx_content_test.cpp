@@ -12,29 +12,31 @@ namespace {
 // each run as "{size, b for bold, ,font}" followed by its items, a break
 // shown as "<br>". "- {24}Step 1: x" is an unstyled paragraph with one run of
 // size 24.
-std::string describe(const DocxParagraph& paragraph) {
+std::string describe(const DocxDocument& document, const DocxParagraph& paragraph) {
     std::string line = paragraph.style_id.value_or("-");
     if (paragraph.outline_level) {
         line += '@';
         line += std::to_string(*paragraph.outline_level);
     }
-    for (const DocxRun& run : paragraph.runs) {
+    for (const DocxRun& run : runs_of(document, paragraph)) {
         line += " {";
         if (run.size) line += std::to_string(*run.size);
         if (run.bold) line += "b";
         if (run.ascii_font) {
             line += ',';
-            line += *run.ascii_font;
+            line += text_of(document, *run.ascii_font);
         }
         line += "}";
-        for (const DocxRunItem& item : run.items) line += item.is_break ? "<br>" : item.text;
+        for (const DocxRunItem& item : items_of(document, run)) {
+            line += item.is_break ? std::string_view("<br>") : text_of(document, item.text);
+        }
     }
     return line;
 }
 
 std::vector<std::string> describe(const DocxDocument& document) {
     std::vector<std::string> lines;
-    for (const DocxParagraph& paragraph : document.paragraphs) lines.push_back(describe(paragraph));
+    for (const DocxParagraph& paragraph : document.paragraphs) lines.push_back(describe(document, paragraph));
     return lines;
 }
 

@@ -35,11 +35,24 @@ TEST(DocxRunText, RemovesLineBreaksAndEscapesOnce) {
         {"a cut sequence before ASCII", "\xE2\x80<", "\xEF\xBF\xBD&lt;"},
         {"an encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"an overlong form", "\xC0\xBC", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        // Plain stretches between changed bytes, at both ends and alone.
+        {"changed bytes at both ends", "<ab\xC3\xA9" "cd>", "&lt;ab\xC3\xA9" "cd&gt;"},
+        {"other EF BF and EF sequences stay", "\xEF\xBB\xBF\xEF\xBF\xBC\xEF\xBE\xBF",
+         "\xEF\xBB\xBF\xEF\xBF\xBC\xEF\xBE\xBF"},
+        {"a cut EF BF at the end", "x\xEF\xBF", "x\xEF\xBF\xBD"},
     };
     for (const RunTextCase& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(docx_run_text(c.text), c.expected);
     }
+}
+
+TEST(DocxRunText, AppendsAndExpandsTabsOnRequest) {
+    std::string out = "kept ";
+    append_run_text(out, "\ta\t<b>\n", true);
+    EXPECT_EQ(out, "kept     a    &lt;b&gt;");
+    append_run_text(out, "\t");
+    EXPECT_EQ(out, "kept     a    &lt;b&gt;\t");
 }
 
 TEST(DocxWriter, ParagraphsTakeIdsInOrderOfCreation) {
@@ -57,15 +70,57 @@ TEST(DocxWriter, ParagraphsTakeIdsInOrderOfCreation) {
 }
 
 TEST(DocxWriter, RunItemsAndFontAreConverted) {
-    DocxRun run;
-    add_text(run, "a<b\n");
-    add_break(run);
-    set_ascii_font(run, "A&B");
-    ASSERT_EQ(run.items.size(), 2u);
-    EXPECT_FALSE(run.items[0].is_break);
-    EXPECT_EQ(run.items[0].text, "a&lt;b");
-    EXPECT_TRUE(run.items[1].is_break);
-    EXPECT_EQ(run.ascii_font, "A&amp;B");
+    DocxDocument document;
+    DocxParagraph paragraph = new_paragraph(document);
+    DocxRun& run = add_run(document, paragraph);
+    add_text(document, run, "a<b\n");
+    add_break(document, run);
+    const DocxText font = set_ascii_font(document, run, "A&B");
+    ASSERT_EQ(run.item_count, 2u);
+    const auto items = items_of(document, run);
+    EXPECT_FALSE(items[0].is_break);
+    EXPECT_EQ(text_of(document, items[0].text), "a&lt;b");
+    EXPECT_TRUE(items[1].is_break);
+    ASSERT_TRUE(run.ascii_font);
+    EXPECT_EQ(text_of(document, *run.ascii_font), "A&amp;B");
+    EXPECT_EQ(text_of(document, font), "A&amp;B");
+}
+
+// Runs and items of one paragraph after another stay apart although they
+// share the document's lists; a text extended piece by piece reads as the
+// conversion of the whole.
+TEST(DocxWriter, ParagraphsKeepTheirOwnRunsAndItems) {
+    DocxDocument document;
+    DocxParagraph first = new_paragraph(document);
+    DocxRun& one = add_run(document, first);
+    add_text(document, one, "x & y");
+    extend_text(document, one, " [");
+    extend_text(document, one, "f\xE2\x80");  // cut before an ASCII byte
+    extend_text(document, one, "]");
+    DocxRun& two = add_run(document, first);
+    add_break(document, two);
+    add_paragraph(document, std::move(first));
+    add_paragraph(document, new_paragraph(document));
+    DocxParagraph third = new_paragraph(document);
+    DocxRun& three = add_run(document, third);
+    add_text(document, three, "z");
+    add_text(document, three, "");
+    add_paragraph(document, std::move(third));
+
+    ASSERT_EQ(document.paragraphs.size(), 3u);
+    const auto first_runs = runs_of(document, document.paragraphs[0]);
+    ASSERT_EQ(first_runs.size(), 2u);
+    ASSERT_EQ(first_runs[0].item_count, 1u);
+    EXPECT_EQ(text_of(document, items_of(document, first_runs[0])[0].text),
+              docx_run_text("x & y [f\xE2\x80]"));
+    EXPECT_TRUE(items_of(document, first_runs[1])[0].is_break);
+    EXPECT_TRUE(runs_of(document, document.paragraphs[1]).empty());
+    const auto third_runs = runs_of(document, document.paragraphs[2]);
+    ASSERT_EQ(third_runs.size(), 1u);
+    const auto items = items_of(document, third_runs[0]);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(text_of(document, items[0].text), "z");
+    EXPECT_EQ(text_of(document, items[1].text), "");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "doc_generator/docx/docx_content.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,137 +23,182 @@ constexpr std::string_view kCodeFont = "Consolas";
 constexpr std::string_view kSeparator = "--------------------------------------------------";
 constexpr std::string_view kBullet = "\xE2\x80\xA2";  // U+2022
 constexpr std::string_view kScriptHeading = "DataWeave Script";
-constexpr std::string_view kTabReplacement = "    ";
 
-DocxRun sized_run(std::string_view text, std::optional<unsigned> size, bool bold) {
-    DocxRun run;
-    run.size = size;
-    run.bold = bold;
-    add_text(run, text);
-    return run;
-}
+// The document under construction, with the code font converted once.
+struct Builder {
+    DocxDocument document;
+    std::optional<DocxText> code_font;
+};
 
-void add_text_paragraph(DocxDocument& document, std::optional<std::string> style_id,
-                        std::optional<int> outline_level, DocxRun run) {
+// A paragraph holding one run of the concatenated `pieces`; every piece after
+// the first begins with, or follows a piece ending in, an ASCII byte.
+void add_text_paragraph(Builder& builder, std::optional<std::string> style_id,
+                        std::optional<int> outline_level, std::optional<unsigned> size, bool bold,
+                        std::initializer_list<std::string_view> pieces) {
+    DocxDocument& document = builder.document;
     DocxParagraph paragraph = new_paragraph(document);
     paragraph.style_id = std::move(style_id);
     paragraph.outline_level = outline_level;
-    paragraph.runs.push_back(std::move(run));
+    DocxRun& run = add_run(document, paragraph);
+    run.size = size;
+    run.bold = bold;
+    bool first = true;
+    for (std::string_view piece : pieces) {
+        if (first) {
+            add_text(document, run, piece);
+            first = false;
+        } else {
+            extend_text(document, run, piece);
+        }
+    }
     add_paragraph(document, std::move(paragraph));
 }
 
-void add_plain(DocxDocument& document, std::string_view text,
+void add_plain(Builder& builder, std::initializer_list<std::string_view> pieces,
                std::optional<unsigned> size = std::nullopt) {
-    add_text_paragraph(document, std::nullopt, std::nullopt, sized_run(text, size, false));
+    add_text_paragraph(builder, std::nullopt, std::nullopt, size, false, pieces);
 }
 
-void add_heading1(DocxDocument& document, std::string_view text) {
-    add_text_paragraph(document, "Heading1", 0, sized_run(text, kHeading1Size, true));
+void add_heading1(Builder& builder, std::initializer_list<std::string_view> pieces) {
+    add_text_paragraph(builder, "Heading1", 0, kHeading1Size, true, pieces);
 }
 
-void add_heading(DocxDocument& document, const char* style_id, std::string_view text) {
-    add_text_paragraph(document, style_id, std::nullopt, sized_run(text, std::nullopt, true));
+void add_heading(Builder& builder, const char* style_id,
+                 std::initializer_list<std::string_view> pieces) {
+    add_text_paragraph(builder, style_id, std::nullopt, std::nullopt, true, pieces);
 }
 
-void add_separator(DocxDocument& document) { add_plain(document, kSeparator); }
+void add_separator(Builder& builder) { add_plain(builder, {kSeparator}); }
 
-// The code paragraph: one "Consolas" run and one break run per script line.
-void add_code_paragraph(DocxDocument& document, std::string_view script) {
-    std::string code(trim_white_space(script));
-    std::string expanded;
-    expanded.reserve(code.size());
-    for (char c : code) {
-        if (c == '\t') {
-            expanded += kTabReplacement;
-        } else {
-            expanded.push_back(c);
-        }
-    }
+// The code paragraph: one "Consolas" run and one break run per script line,
+// tabs expanded to four spaces as each line is converted.
+void add_code_paragraph(Builder& builder, std::string_view script) {
+    DocxDocument& document = builder.document;
     DocxParagraph paragraph = new_paragraph(document);
-    std::string_view rest = expanded;
+    std::string_view rest = trim_white_space(script);
     while (!rest.empty()) {
         const std::size_t feed = rest.find('\n');
         std::string_view line = rest.substr(0, feed);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        DocxRun text_run;
+        DocxRun& text_run = add_run(document, paragraph);
         text_run.size = kCodeSize;
-        set_ascii_font(text_run, kCodeFont);
-        add_text(text_run, line);
-        paragraph.runs.push_back(std::move(text_run));
-        DocxRun break_run;
-        add_break(break_run);
-        paragraph.runs.push_back(std::move(break_run));
+        if (builder.code_font) {
+            text_run.ascii_font = builder.code_font;
+        } else {
+            builder.code_font = set_ascii_font(document, text_run, kCodeFont);
+        }
+        const std::size_t offset = document.text.size();
+        append_run_text(document.text, line, true);
+        document.items.push_back(DocxRunItem{
+            false, DocxText{static_cast<std::uint32_t>(offset),
+                            static_cast<std::uint32_t>(document.text.size() - offset)}});
+        ++text_run.item_count;
+        DocxRun& break_run = add_run(document, paragraph);
+        add_break(document, break_run);
         if (feed == std::string_view::npos) break;
         rest.remove_prefix(feed + 1);
     }
     add_paragraph(document, std::move(paragraph));
 }
 
-void add_step(DocxDocument& document, std::string_view step) {
+void add_step(Builder& builder, std::string_view step) {
     const std::size_t first = step.find(kDataWeaveMarker);
     if (first == std::string_view::npos) {
-        add_plain(document, step, kStepSize);
+        add_plain(builder, {step}, kStepSize);
         return;
     }
     std::string_view script = step.substr(first + kDataWeaveMarker.size());
     script = script.substr(0, script.find(kDataWeaveMarker));
-    add_plain(document, step.substr(0, first), kStepSize);
-    add_heading(document, "Heading3", kScriptHeading);
-    add_code_paragraph(document, script);
+    add_plain(builder, {step.substr(0, first)}, kStepSize);
+    add_heading(builder, "Heading3", {kScriptHeading});
+    add_code_paragraph(builder, script);
 }
 
-std::string join_dependencies(const std::vector<std::string>& dependencies) {
-    if (dependencies.empty()) return "No dependencies";
-    std::string text;
-    for (const std::string& dependency : dependencies) {
-        if (!text.empty()) text += ", ";
-        text += dependency;
-    }
-    return text;
-}
-
-void add_flow_section(DocxDocument& document, const MuleFlow& flow) {
-    add_paragraph(document, new_paragraph(document));  // spacer
-    add_heading1(document, flow.flow_type + ": " + flow.name + " | File: " + flow.file_name);
+void add_flow_section(Builder& builder, const MuleFlow& flow) {
+    add_paragraph(builder.document, new_paragraph(builder.document));  // spacer
+    add_heading1(builder, {flow.flow_type, ": ", flow.name, " | File: ", flow.file_name});
     if (!flow.dependencies.empty()) {
-        add_heading(document, "Heading2", "Dependencies");
+        add_heading(builder, "Heading2", {"Dependencies"});
         for (const std::string& dependency : flow.dependencies) {
-            add_plain(document, std::string(kBullet) + " " + dependency);
+            add_plain(builder, {kBullet, " ", dependency});
         }
     }
-    add_heading(document, "Heading2", "Flow Steps");
-    for (const std::string& step : flow.steps) add_step(document, step);
-    add_separator(document);
+    add_heading(builder, "Heading2", {"Flow Steps"});
+    for (const std::string& step : flow.steps) add_step(builder, step);
+    add_separator(builder);
+}
+
+// The graph line "{} [{}] -> {}", the dependencies joined with ", ".
+void add_graph_line(Builder& builder, const MuleFlow& flow) {
+    DocxDocument& document = builder.document;
+    DocxParagraph paragraph = new_paragraph(document);
+    DocxRun& run = add_run(document, paragraph);
+    add_text(document, run, flow.name);
+    extend_text(document, run, " [");
+    extend_text(document, run, flow.file_name);
+    extend_text(document, run, "] -> ");
+    if (flow.dependencies.empty()) {
+        extend_text(document, run, "No dependencies");
+    } else {
+        bool first = true;
+        for (const std::string& dependency : flow.dependencies) {
+            if (!first) extend_text(document, run, ", ");
+            extend_text(document, run, dependency);
+            first = false;
+        }
+    }
+    add_paragraph(document, std::move(paragraph));
+}
+
+// Room for the document, from the sizes of the model's texts, so that its
+// lists and text buffer are allocated about once.
+void reserve_for(DocxDocument& document, const MuleProject& project) {
+    std::size_t paragraphs = 8;
+    std::size_t text = 256;
+    for (const MuleConfig& config : project.configs) {
+        paragraphs += 1 + config.attributes.size();
+        text += config.name.size() + config.config_type.size() + 4;
+        for (const std::string& attribute : config.attributes) text += attribute.size() + 8;
+    }
+    for (const MuleFlow& flow : project.flows) {
+        paragraphs += 6 + flow.dependencies.size() + flow.steps.size();
+        const std::size_t names = flow.name.size() + flow.file_name.size();
+        text += 2 * names + flow.flow_type.size() + 110;
+        for (const std::string& dependency : flow.dependencies) text += 2 * dependency.size() + 6;
+        for (const std::string& step : flow.steps) text += step.size();
+    }
+    text += text / 16;
+    document.paragraphs.reserve(paragraphs);
+    document.runs.reserve(paragraphs + paragraphs / 2);
+    document.items.reserve(paragraphs + paragraphs / 2);
+    document.text.reserve(text);
 }
 
 }  // namespace
 
 DocxDocument build_docx_document(const MuleProject& project) {
-    DocxDocument document;
-    add_text_paragraph(document, "Title", std::nullopt,
-                       sized_run("Mule Application Documentation", kTitleSize, true));
-    std::string count = "Total flows: ";
-    count += std::to_string(project.flows.size());
-    add_plain(document, count);
+    Builder builder;
+    reserve_for(builder.document, project);
+    add_text_paragraph(builder, "Title", std::nullopt, kTitleSize, true,
+                       {"Mule Application Documentation"});
+    const std::string count = std::to_string(project.flows.size());
+    add_plain(builder, {"Total flows: ", count});
 
-    add_heading1(document, "Global Configurations");
+    add_heading1(builder, {"Global Configurations"});
     for (const MuleConfig& config : project.configs) {
-        add_heading(document, "Heading2", config.name + " (" + config.config_type + ")");
+        add_heading(builder, "Heading2", {config.name, " (", config.config_type, ")"});
         for (const std::string& attribute : config.attributes) {
-            add_plain(document, "    " + std::string(kBullet) + " " + attribute, kAttributeSize);
+            add_plain(builder, {"    ", kBullet, " ", attribute}, kAttributeSize);
         }
     }
-    add_separator(document);
+    add_separator(builder);
 
-    add_heading1(document, "Flow Dependency Graph");
-    for (const MuleFlow& flow : project.flows) {
-        add_plain(document,
-                  flow.name + " [" + flow.file_name + "] -> " + join_dependencies(flow.dependencies));
-    }
-    add_separator(document);
+    add_heading1(builder, {"Flow Dependency Graph"});
+    for (const MuleFlow& flow : project.flows) add_graph_line(builder, flow);
+    add_separator(builder);
 
-    for (const MuleFlow& flow : project.flows) add_flow_section(document, flow);
-    return document;
+    for (const MuleFlow& flow : project.flows) add_flow_section(builder, flow);
+    return std::move(builder.document);
 }
 
 }  // namespace tarnwick

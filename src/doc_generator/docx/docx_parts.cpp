@@ -132,68 +132,82 @@ void text_element(std::string& out, std::string_view name, Attributes attributes
     close(out, name);
 }
 
-// Lower-case hexadecimal, zero-padded to at least eight digits.
-std::string paragraph_id_text(std::uint64_t id) {
-    std::string digits;
+// Appends the id in lower-case hexadecimal, zero-padded to at least eight
+// digits.
+void append_paragraph_id(std::string& out, std::uint64_t id) {
+    char digits[16];
+    std::size_t count = 0;
     do {
-        digits.insert(digits.begin(), "0123456789abcdef"[id & 0xF]);
+        digits[count++] = "0123456789abcdef"[id & 0xF];
         id >>= 4;
     } while (id != 0);
-    if (digits.size() < 8) digits.insert(0, 8 - digits.size(), '0');
-    return digits;
+    while (count < 8) digits[count++] = '0';
+    while (count > 0) out.push_back(digits[--count]);
 }
 
-void write_run(std::string& out, const DocxRun& run) {
-    open(out, "w:r");
+// The size value of a run, decimal.
+void append_decimal(std::string& out, unsigned value) {
+    char digits[16];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (count > 0) out.push_back(digits[--count]);
+}
+
+// The tags below are what open, empty and close write for these elements,
+// spelt out whole because the document part is by far the largest.
+void write_run(std::string& out, const DocxDocument& document, const DocxRun& run) {
     if (!run.size && !run.bold && !run.ascii_font) {
-        empty(out, "w:rPr");
+        out += "<w:r><w:rPr />";
     } else {
-        open(out, "w:rPr");
+        out += "<w:r><w:rPr>";
         if (run.size) {
-            const std::string size = std::to_string(*run.size);
-            empty(out, "w:sz", {{"w:val", size}});
-            empty(out, "w:szCs", {{"w:val", size}});
+            out += "<w:sz w:val=\"";
+            append_decimal(out, *run.size);
+            out += "\" /><w:szCs w:val=\"";
+            append_decimal(out, *run.size);
+            out += "\" />";
         }
-        if (run.bold) {
-            empty(out, "w:b");
-            empty(out, "w:bCs");
+        if (run.bold) out += "<w:b /><w:bCs />";
+        if (run.ascii_font) {
+            out += "<w:rFonts w:ascii=\"";
+            out += text_of(document, *run.ascii_font);
+            out += "\" />";
         }
-        if (run.ascii_font) empty(out, "w:rFonts", {{"w:ascii", *run.ascii_font}});
-        close(out, "w:rPr");
+        out += "</w:rPr>";
     }
-    for (const DocxRunItem& item : run.items) {
+    for (const DocxRunItem& item : items_of(document, run)) {
         if (item.is_break) {
-            empty(out, "w:br", {{"w:type", "textWrapping"}});
+            out += "<w:br w:type=\"textWrapping\" />";
         } else {
             // An empty text keeps its start and end tags.
-            text_element(out, "w:t", {{"xml:space", "preserve"}}, item.text);
+            out += "<w:t xml:space=\"preserve\">";
+            out += text_of(document, item.text);
+            out += "</w:t>";
         }
     }
-    close(out, "w:r");
+    out += "</w:r>";
 }
 
-void write_paragraph(std::string& out, const DocxParagraph& paragraph) {
-    open(out, "w:p", {{"w14:paraId", paragraph_id_text(paragraph.id)}});
-    open(out, "w:pPr");
-    empty(out, "w:rPr");
+void write_paragraph(std::string& out, const DocxDocument& document, const DocxParagraph& paragraph) {
+    out += "<w:p w14:paraId=\"";
+    append_paragraph_id(out, paragraph.id);
+    out += "\"><w:pPr><w:rPr />";
     if (paragraph.style_id) empty(out, "w:pStyle", {{"w:val", *paragraph.style_id}});
     if (paragraph.outline_level) {
         empty(out, "w:outlineLvl", {{"w:val", std::to_string(*paragraph.outline_level)}});
     }
-    close(out, "w:pPr");
-    for (const DocxRun& run : paragraph.runs) write_run(out, run);
-    close(out, "w:p");
+    out += "</w:pPr>";
+    for (const DocxRun& run : runs_of(document, paragraph)) write_run(out, document, run);
+    out += "</w:p>";
 }
 
 std::string document_part(const DocxDocument& document) {
-    std::size_t estimate = 4096;
-    for (const DocxParagraph& paragraph : document.paragraphs) {
-        estimate += 96;
-        for (const DocxRun& run : paragraph.runs) {
-            estimate += 128;
-            for (const DocxRunItem& item : run.items) estimate += item.text.size() + 40;
-        }
-    }
+    // Every paragraph, run and item at its longest markup, and the texts.
+    const std::size_t estimate = 4096 + document.text.size() + document.paragraphs.size() * 120 +
+                                 document.runs.size() * 128 + document.items.size() * 40;
     std::string out;
     out.reserve(estimate);
     out += kStandaloneDeclaration;
@@ -201,7 +215,7 @@ std::string document_part(const DocxDocument& document) {
          {kNsO, kNsR, kNsV, kNsW, kNsW10, kNsWp, kNsWps, kNsWpg, kNsMc, kNsWp14, kNsW14, kNsW15,
           {"mc:Ignorable", "w14 wp14"}});
     open(out, "w:body");
-    for (const DocxParagraph& paragraph : document.paragraphs) write_paragraph(out, paragraph);
+    for (const DocxParagraph& paragraph : document.paragraphs) write_paragraph(out, document, paragraph);
     open(out, "w:sectPr");
     empty(out, "w:pgSz", {{"w:w", "11906"}, {"w:h", "16838"}});
     empty(out, "w:pgMar",

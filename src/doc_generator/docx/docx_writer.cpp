@@ -1,5 +1,6 @@
 #include "doc_generator/docx/docx_writer.h"
 
+#include <array>
 #include <utility>
 
 #include "model/text_utils.h"
@@ -9,50 +10,77 @@ namespace tarnwick {
 namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::string_view kTabReplacement = "    ";
+
+// Which bytes the conversion copies as they stand (0), which ASCII bytes it
+// changes (1) and which begin or continue a multi-byte sequence (2).
+constexpr std::array<unsigned char, 256> make_byte_classes() {
+    std::array<unsigned char, 256> classes{};
+    for (int byte = 0; byte < 0x20; ++byte) classes[byte] = 1;
+    for (unsigned char byte : {'&', '<', '>', '"', '\''}) classes[byte] = 1;
+    for (int byte = 0x80; byte < 0x100; ++byte) classes[byte] = 2;
+    return classes;
+}
+
+constexpr std::array<unsigned char, 256> kByteClasses = make_byte_classes();
 
 }  // namespace
 
-std::string docx_run_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
+void append_run_text(std::string& out, std::string_view text, bool expand_tabs) {
+    const char* const bytes = text.data();
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    while (i < text.size()) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
+    while (i < size) {
+        // Plain bytes go in one append.
+        const std::size_t start = i;
+        while (i < size && kByteClasses[static_cast<unsigned char>(bytes[i])] == 0) ++i;
+        if (i != start) out.append(bytes + start, i - start);
+        if (i == size) break;
+
+        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
             switch (byte) {
                 case '\n':
                 case '\r': break;
-                case '\t': out.push_back('\t'); break;
+                case '\t':
+                    if (expand_tabs) {
+                        out += kTabReplacement;
+                    } else {
+                        out.push_back('\t');
+                    }
+                    break;
                 case '&': out += "&amp;"; break;
                 case '<': out += "&lt;"; break;
                 case '>': out += "&gt;"; break;
                 case '"': out += "&quot;"; break;
                 case '\'': out += "&apos;"; break;
-                default:
-                    if (byte < 0x20) {
-                        out += kReplacement;
-                    } else {
-                        out.push_back(static_cast<char>(byte));
-                    }
+                default: out += kReplacement; break;  // the other C0 controls
             }
             ++i;
             continue;
         }
-        const std::size_t length = utf8_sequence_length(text.substr(i));
+        const std::string_view rest = text.substr(i);
+        const std::size_t length = utf8_sequence_length(rest);
         if (length == 0) {
             out += kReplacement;
-            i += utf8_invalid_length(text.substr(i));
+            i += utf8_invalid_length(rest);
             continue;
         }
-        const std::string_view sequence = text.substr(i, length);
-        // U+FFFE and U+FFFF are not XML characters either.
-        if (sequence == "\xEF\xBF\xBE" || sequence == "\xEF\xBF\xBF") {
+        // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are not XML characters either.
+        if (byte == 0xEF && static_cast<unsigned char>(bytes[i + 1]) == 0xBF &&
+            (static_cast<unsigned char>(bytes[i + 2]) & 0xFE) == 0xBE) {
             out += kReplacement;
         } else {
-            out += sequence;
+            out.append(bytes + i, length);
         }
         i += length;
     }
+}
+
+std::string docx_run_text(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    append_run_text(out, text);
     return out;
 }
 
@@ -66,12 +94,60 @@ void add_paragraph(DocxDocument& document, DocxParagraph paragraph) {
     document.paragraphs.push_back(std::move(paragraph));
 }
 
-void add_text(DocxRun& run, std::string_view text) {
-    run.items.push_back(DocxRunItem{false, docx_run_text(text)});
+DocxRun& add_run(DocxDocument& document, DocxParagraph& paragraph) {
+    if (paragraph.run_count == 0) paragraph.first_run = static_cast<std::uint32_t>(document.runs.size());
+    ++paragraph.run_count;
+    DocxRun& run = document.runs.emplace_back();
+    run.first_item = static_cast<std::uint32_t>(document.items.size());
+    return run;
 }
 
-void add_break(DocxRun& run) { run.items.push_back(DocxRunItem{true, {}}); }
+namespace {
 
-void set_ascii_font(DocxRun& run, std::string_view font) { run.ascii_font = docx_run_text(font); }
+DocxText store_text(DocxDocument& document, std::string_view text) {
+    const std::size_t offset = document.text.size();
+    append_run_text(document.text, text);
+    return DocxText{static_cast<std::uint32_t>(offset),
+                    static_cast<std::uint32_t>(document.text.size() - offset)};
+}
+
+}  // namespace
+
+void add_text(DocxDocument& document, DocxRun& run, std::string_view text) {
+    document.items.push_back(DocxRunItem{false, store_text(document, text)});
+    ++run.item_count;
+}
+
+void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) {
+    (void)run;
+    const std::size_t before = document.text.size();
+    append_run_text(document.text, more);
+    document.items.back().text.length += static_cast<std::uint32_t>(document.text.size() - before);
+}
+
+void add_break(DocxDocument& document, DocxRun& run) {
+    document.items.push_back(DocxRunItem{true, {}});
+    ++run.item_count;
+}
+
+DocxText set_ascii_font(DocxDocument& document, DocxRun& run, std::string_view font) {
+    const DocxText stored = store_text(document, font);
+    run.ascii_font = stored;
+    return stored;
+}
+
+std::string_view text_of(const DocxDocument& document, DocxText text) {
+    return std::string_view(document.text).substr(text.offset, text.length);
+}
+
+std::span<const DocxRun> runs_of(const DocxDocument& document, const DocxParagraph& paragraph) {
+    if (paragraph.run_count == 0) return {};
+    return std::span<const DocxRun>(document.runs).subspan(paragraph.first_run, paragraph.run_count);
+}
+
+std::span<const DocxRunItem> items_of(const DocxDocument& document, const DocxRun& run) {
+    if (run.item_count == 0) return {};
+    return std::span<const DocxRunItem>(document.items).subspan(run.first_item, run.item_count);
+}
 
 }  // namespace tarnwick

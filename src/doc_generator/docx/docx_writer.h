@@ -1,41 +1,59 @@
 // The small WordprocessingML writer behind the DOCX document: a document is a
 // flat list of paragraphs, a paragraph a list of runs, a run a list of texts
 // and line breaks with its size, bold flag and font.
+//
+// The document is held compactly: every converted text (run texts and font
+// names) lies in one text buffer of the document, and the runs and items of
+// all paragraphs lie in two lists of the document, each paragraph and run
+// naming its own contiguous stretch. A paragraph is therefore built whole,
+// one run after the other, before the next paragraph gets its first run.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tarnwick {
 
+// A stretch of the document's text buffer.
+struct DocxText {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+};
+
 // One item of a run: a text, already converted by docx_run_text, or a
 // text-wrapping break.
 struct DocxRunItem {
     bool is_break = false;
-    std::string text;
+    DocxText text;
 };
 
 struct DocxRun {
-    std::optional<unsigned> size;           // half-points; sets size and complex-script size
-    bool bold = false;                      // sets bold and complex-script bold
-    std::optional<std::string> ascii_font;  // converted like run texts
-    std::vector<DocxRunItem> items;
+    std::optional<unsigned> size;        // half-points; sets size and complex-script size
+    bool bold = false;                   // sets bold and complex-script bold
+    std::optional<DocxText> ascii_font;  // converted like run texts
+    std::uint32_t first_item = 0;        // the run's items in DocxDocument::items
+    std::uint32_t item_count = 0;
 };
 
 struct DocxParagraph {
     std::uint64_t id = 0;  // written as eight or more lower-case hex digits
     std::optional<std::string> style_id;
     std::optional<int> outline_level;
-    std::vector<DocxRun> runs;
+    std::uint32_t first_run = 0;  // the paragraph's runs in DocxDocument::runs
+    std::uint32_t run_count = 0;
 };
 
 // Every document numbers its paragraphs from 1 in the order of their creation,
 // so two builds over the same model give the same ids.
 struct DocxDocument {
     std::vector<DocxParagraph> paragraphs;
+    std::vector<DocxRun> runs;
+    std::vector<DocxRunItem> items;
+    std::string text;  // every converted text, one after the other
     std::uint64_t next_paragraph_id = 1;
 };
 
@@ -45,17 +63,36 @@ struct DocxDocument {
 // carriage return; U+FFFE, U+FFFF; bytes that are not UTF-8) become U+FFFD,
 // so the written part stays well-formed whatever the text holds.
 std::string docx_run_text(std::string_view text);
+// The same conversion, appended to `out`; with `expand_tabs` every tab becomes
+// four spaces first.
+void append_run_text(std::string& out, std::string_view text, bool expand_tabs = false);
 
 // A new, empty paragraph of `document`, holding the document's next id. It
 // joins the document only through add_paragraph.
 DocxParagraph new_paragraph(DocxDocument& document);
 void add_paragraph(DocxDocument& document, DocxParagraph paragraph);
 
-// Appends `text`, converted by docx_run_text, as a text item.
-void add_text(DocxRun& run, std::string_view text);
-// Appends a text-wrapping break.
-void add_break(DocxRun& run);
-// Sets the run's ASCII font, converted like a run text.
-void set_ascii_font(DocxRun& run, std::string_view font);
+// Appends a new, empty run to `paragraph`, the paragraph under construction.
+// The reference stays valid until the next run is added to the document.
+DocxRun& add_run(DocxDocument& document, DocxParagraph& paragraph);
+
+// Appends `text`, converted by docx_run_text, as a text item of `run`, the
+// last run added to the document.
+void add_text(DocxDocument& document, DocxRun& run, std::string_view text);
+// Appends `more`, converted likewise, to the run's last item, a text that
+// must be the last text stored in the document. Converting the pieces one by
+// one gives the conversion of the whole when every piece that follows a piece
+// which may end inside a multi-byte character begins with an ASCII byte.
+void extend_text(DocxDocument& document, DocxRun& run, std::string_view more);
+// Appends a text-wrapping break to `run`, the last run added to the document.
+void add_break(DocxDocument& document, DocxRun& run);
+// Sets the run's ASCII font, converted like a run text; returns the stored
+// name, which later runs may take as their font as it stands.
+DocxText set_ascii_font(DocxDocument& document, DocxRun& run, std::string_view font);
+
+// Reading the document back.
+std::string_view text_of(const DocxDocument& document, DocxText text);
+std::span<const DocxRun> runs_of(const DocxDocument& document, const DocxParagraph& paragraph);
+std::span<const DocxRunItem> items_of(const DocxDocument& document, const DocxRun& run);
 
 }  // namespace tarnwick
