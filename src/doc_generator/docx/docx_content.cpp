@@ -89,9 +89,7 @@ void add_code_paragraph(Builder& builder, std::string_view script) {
         }
         const std::size_t offset = document.text.size();
         append_run_text(document.text, line, true);
-        document.items.push_back(DocxRunItem{
-            false, DocxText{static_cast<std::uint32_t>(offset),
-                            static_cast<std::uint32_t>(document.text.size() - offset)}});
+        document.items.push_back(DocxRunItem{false, DocxText{offset, document.text.size() - offset}});
         ++text_run.item_count;
         DocxRun& break_run = add_run(document, paragraph);
         add_break(document, break_run);

@@ -95,10 +95,10 @@ void add_paragraph(DocxDocument& document, DocxParagraph paragraph) {
 }
 
 DocxRun& add_run(DocxDocument& document, DocxParagraph& paragraph) {
-    if (paragraph.run_count == 0) paragraph.first_run = static_cast<std::uint32_t>(document.runs.size());
+    if (paragraph.run_count == 0) paragraph.first_run = document.runs.size();
     ++paragraph.run_count;
     DocxRun& run = document.runs.emplace_back();
-    run.first_item = static_cast<std::uint32_t>(document.items.size());
+    run.first_item = document.items.size();
     return run;
 }
 
@@ -107,8 +107,7 @@ namespace {
 DocxText store_text(DocxDocument& document, std::string_view text) {
     const std::size_t offset = document.text.size();
     append_run_text(document.text, text);
-    return DocxText{static_cast<std::uint32_t>(offset),
-                    static_cast<std::uint32_t>(document.text.size() - offset)};
+    return DocxText{offset, document.text.size() - offset};
 }
 
 }  // namespace
@@ -122,7 +121,7 @@ void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) {
     (void)run;
     const std::size_t before = document.text.size();
     append_run_text(document.text, more);
-    document.items.back().text.length += static_cast<std::uint32_t>(document.text.size() - before);
+    document.items.back().text.length += document.text.size() - before;
 }
 
 void add_break(DocxDocument& document, DocxRun& run) {

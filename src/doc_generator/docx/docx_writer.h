@@ -9,6 +9,7 @@
 // one run after the other, before the next paragraph gets its first run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -20,8 +21,8 @@ namespace tarnwick {
 
 // A stretch of the document's text buffer.
 struct DocxText {
-    std::uint32_t offset = 0;
-    std::uint32_t length = 0;
+    std::size_t offset = 0;
+    std::size_t length = 0;
 };
 
 // One item of a run: a text, already converted by docx_run_text, or a
@@ -35,16 +36,16 @@ struct DocxRun {
     std::optional<unsigned> size;        // half-points; sets size and complex-script size
     bool bold = false;                   // sets bold and complex-script bold
     std::optional<DocxText> ascii_font;  // converted like run texts
-    std::uint32_t first_item = 0;        // the run's items in DocxDocument::items
-    std::uint32_t item_count = 0;
+    std::size_t first_item = 0;          // the run's items in DocxDocument::items
+    std::size_t item_count = 0;
 };
 
 struct DocxParagraph {
     std::uint64_t id = 0;  // written as eight or more lower-case hex digits
     std::optional<std::string> style_id;
     std::optional<int> outline_level;
-    std::uint32_t first_run = 0;  // the paragraph's runs in DocxDocument::runs
-    std::uint32_t run_count = 0;
+    std::size_t first_run = 0;  // the paragraph's runs in DocxDocument::runs
+    std::size_t run_count = 0;
 };
 
 // Every document numbers its paragraphs from 1 in the order of their creation,
