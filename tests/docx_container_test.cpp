@@ -184,25 +184,5 @@ TEST(DocxContainer, AFailureMidEntryFinishesWhatItCan) {
     EXPECT_EQ(read32(zip, header + 18), document.size());
 }
 
-// The fast CRC-32 folds long stretches and leaves the tail to zlib: every
-// length around the fold sizes, at every alignment, and one long text.
-TEST(DocxContainer, Crc32MatchesTheBitwiseDefinition) {
-    std::string bytes(70000, '\0');
-    std::uint32_t state = 12345;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    const std::string_view all = bytes;
-    for (std::size_t offset = 0; offset < 16; ++offset) {
-        for (std::size_t size = 0; size <= 300; ++size) {
-            const std::string_view piece = all.substr(offset, size);
-            ASSERT_EQ(docx_crc32(piece), reference_crc32(piece)) << offset << " " << size;
-        }
-    }
-    EXPECT_EQ(docx_crc32(all.substr(3)), reference_crc32(all.substr(3)));
-    EXPECT_EQ(docx_crc32("123456789"), 0xCBF43926u);
-}
-
 }  // namespace
 }  // namespace tarnwick

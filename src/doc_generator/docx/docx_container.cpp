@@ -6,107 +6,9 @@
 
 #include <zlib.h>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#define TARNWICK_CRC_FOLDING 1
-#include <immintrin.h>
-#endif
-
 namespace tarnwick {
 
 namespace {
-
-#if TARNWICK_CRC_FOLDING
-#define TARNWICK_CRC_TARGET __attribute__((target("pclmul,sse4.1")))
-
-TARNWICK_CRC_TARGET inline __m128i load(const unsigned char* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-}
-
-// One fold of `x` by the constants `k` onto `next`.
-TARNWICK_CRC_TARGET inline __m128i fold(__m128i x, __m128i k, __m128i next) {
-    const __m128i low = _mm_clmulepi64_si128(x, k, 0x00);
-    const __m128i high = _mm_clmulepi64_si128(x, k, 0x11);
-    return _mm_xor_si128(_mm_xor_si128(high, low), next);
-}
-
-// The CRC-32 of the ZIP format by carry-less multiplication: the data is
-// folded 64 bytes at a time into 128 bits, which are then reduced to 32 (the
-// folding method for the bit-reflected polynomial 0x04C11DB7). `crc` and the
-// result are the inverted register values; `size` is a multiple of 16 and at
-// least 64.
-TARNWICK_CRC_TARGET std::uint32_t fold_crc32(const unsigned char* data,
-                                                                 std::size_t size,
-                                                                 std::uint32_t crc) {
-    const __m128i k1k2 = _mm_set_epi64x(0x01c6e41596, 0x0154442bd4);
-    const __m128i k3k4 = _mm_set_epi64x(0x00ccaa009e, 0x01751997d0);
-    const __m128i k5k0 = _mm_set_epi64x(0, 0x0163cd6124);
-    const __m128i poly = _mm_set_epi64x(0x01f7011641, 0x01db710641);
-    __m128i x1 = _mm_xor_si128(load(data), _mm_cvtsi32_si128(static_cast<int>(crc)));
-    __m128i x2 = load(data + 16);
-    __m128i x3 = load(data + 32);
-    __m128i x4 = load(data + 48);
-    data += 64;
-    size -= 64;
-    while (size >= 64) {
-        x1 = fold(x1, k1k2, load(data));
-        x2 = fold(x2, k1k2, load(data + 16));
-        x3 = fold(x3, k1k2, load(data + 32));
-        x4 = fold(x4, k1k2, load(data + 48));
-        data += 64;
-        size -= 64;
-    }
-    x1 = fold(x1, k3k4, x2);
-    x1 = fold(x1, k3k4, x3);
-    x1 = fold(x1, k3k4, x4);
-    while (size >= 16) {
-        x1 = fold(x1, k3k4, load(data));
-        data += 16;
-        size -= 16;
-    }
-
-    // 128 bits to 64.
-    const __m128i mask = _mm_setr_epi32(~0, 0, ~0, 0);
-    __m128i x2b = _mm_clmulepi64_si128(x1, k3k4, 0x10);
-    x1 = _mm_xor_si128(_mm_srli_si128(x1, 8), x2b);
-    x2b = _mm_srli_si128(x1, 4);
-    x1 = _mm_and_si128(x1, mask);
-    x1 = _mm_clmulepi64_si128(x1, k5k0, 0x00);
-    x1 = _mm_xor_si128(x1, x2b);
-
-    // Barrett reduction to 32 bits.
-    x2b = _mm_and_si128(x1, mask);
-    x2b = _mm_clmulepi64_si128(x2b, poly, 0x10);
-    x2b = _mm_and_si128(x2b, mask);
-    x2b = _mm_clmulepi64_si128(x2b, poly, 0x00);
-    x1 = _mm_xor_si128(x1, x2b);
-    return static_cast<std::uint32_t>(_mm_extract_epi32(x1, 1));
-}
-
-bool can_fold_crc32() {
-    static const bool supported = __builtin_cpu_supports("pclmul") && __builtin_cpu_supports("sse4.1");
-    return supported;
-}
-#endif
-
-}  // namespace
-
-std::uint32_t docx_crc32(std::string_view bytes) {
-    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::size_t size = bytes.size();
-    std::uint32_t crc = 0;
-#if TARNWICK_CRC_FOLDING
-    if (size >= 64 && can_fold_crc32()) {
-        const std::size_t folded = size & ~static_cast<std::size_t>(15);
-        crc = ~fold_crc32(data, folded, ~crc);
-        data += folded;
-        size -= folded;
-    }
-#endif
-    return static_cast<std::uint32_t>(crc32_z(crc, data, size));
-}
-
-namespace {
-
 
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -268,7 +170,9 @@ Status pack_docx(DocxParts parts, OutputFile file) {
     for (std::string_view directory : kDirectories) entries.push_back(Entry{directory, {}, true});
     for (const DocxPart& part : parts.parts) {
         Entry entry{part.name, part.bytes, false};
-        entry.crc = docx_crc32(part.bytes);
+        entry.crc = static_cast<std::uint32_t>(
+            crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(part.bytes.data()),
+                    part.bytes.size()));
         entries.push_back(entry);
     }
     if (!fits_without_zip64(entries)) {

@@ -3,7 +3,6 @@
 // same parts always give a byte-identical file.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
 
 #include "doc_generator/docx/docx_parts.h"
@@ -14,9 +13,6 @@ namespace tarnwick {
 
 // The error of a part that would need ZIP64 records, which are not written.
 inline constexpr std::string_view kLargeFileError = "Large file option has not been set";
-
-// The CRC-32 of the ZIP format over `bytes`, as zlib's crc32 gives it.
-std::uint32_t docx_crc32(std::string_view bytes);
 
 // Writes the container into `file`, which has just been created (empty, at its
 // start), and closes the file in every case. A failed write or seek gives the
