@@ -41,6 +41,24 @@ TEST(EscapeHtml, ReplacesFourCharactersOnceEach) {
     for (const TextCase& c : cases) EXPECT_EQ(escape_html(c.input), c.expected) << c.input;
 }
 
+// Texts are checked several bytes at a time: every character to replace is
+// found wherever it stands, also next to another one and in the last bytes.
+TEST(EscapeHtml, ReplacesAtEveryPlaceOfALongerText) {
+    const TextCase replaced[] = {{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"}};
+    for (const TextCase& c : replaced) {
+        for (std::size_t length = 1; length <= 20; ++length) {
+            for (std::size_t at = 0; at < length; ++at) {
+                std::string input(length, 'x');
+                input[at] = c.input[0];
+                const std::string expected = std::string(at, 'x') + c.expected + std::string(length - at - 1, 'x');
+                EXPECT_EQ(escape_html(input), expected) << input;
+                input.insert(at, c.input);
+                EXPECT_EQ(escape_html(input), std::string(at, 'x') + c.expected + expected.substr(at)) << input;
+            }
+        }
+    }
+}
+
 TEST(LinkFlowReferences, LinksTheQuotedNameOfAReference) {
     const TextCase cases[] = {
         // No reference: unchanged, also with quoted text in it.
@@ -87,6 +105,43 @@ TEST(CollectStepBadges, FindsKeywordsInAnyCaseSortedAndOnce) {
     }
 }
 
+// Every keyword is found at every offset of a line, in upper, lower and
+// mixed case, and a line that holds it with one letter changed adds nothing;
+// a keyword split over two lines is not found.
+TEST(CollectStepBadges, FindsEachKeywordAtEveryPlaceAndInEveryCase) {
+    struct Keyword {
+        std::string word;
+        std::string label;
+    };
+    const Keyword keywords[] = {{"http", "HTTP"}, {"database", "DB"}, {"db", "DB"},
+                                {"salesforce", "SALESFORCE"}, {"sqs", "SQS"}, {"dataweave", "DW"},
+                                {"script", "SCRIPT"}, {"error", "ERROR"}};
+    for (const Keyword& keyword : keywords) {
+        std::string upper = keyword.word;
+        std::string mixed = keyword.word;
+        for (std::size_t k = 0; k < upper.size(); ++k) {
+            upper[k] = static_cast<char>(upper[k] - 'a' + 'A');
+            if (k % 2 == 0) mixed[k] = upper[k];
+        }
+        for (const std::string& written : {keyword.word, upper, mixed}) {
+            for (std::size_t before = 0; before <= 17; ++before) {
+                for (std::size_t after = 0; after <= 9; after += 3) {
+                    const std::string line = std::string(before, 'x') + written + std::string(after, '-');
+                    EXPECT_EQ(collect_step_badges({"Step 1: Log", line}), std::vector<std::string>{keyword.label})
+                        << line;
+                    std::string changed = line;
+                    changed[before + written.size() - 1] = 'x';
+                    EXPECT_EQ(collect_step_badges({changed}), std::vector<std::string>{}) << changed;
+                }
+            }
+        }
+        const std::size_t half = keyword.word.size() / 2;
+        EXPECT_EQ(collect_step_badges({"xxxxxxx" + keyword.word.substr(0, half), keyword.word.substr(half) + "x"}),
+                  std::vector<std::string>{})
+            << keyword.word;
+    }
+}
+
 struct StepCase {
     const char* what;
     std::string line;
@@ -122,6 +177,25 @@ TEST(RenderStep, WritesCodeBlocksAndPlainStepsByteForByte) {
         std::string page = "<before>";
         render_step(c.line, page);
         EXPECT_EQ(page, "<before>" + c.expected);
+    }
+}
+
+// A plain step is linked while it is escaped; the result is the same as
+// linking the escaped line.
+TEST(RenderStep, LinksAPlainStepAsTheEscapedLineWouldBe) {
+    const std::string lines[] = {
+        "Step 1: Call reusable flow 'a&b' then \"a&b\" and 'a&b' <again>",
+        "Note \"x\" 'a<b' & Call reusable flow 'a<b'",
+        "Step 5: Call reusable flow 'it&quot;s'",
+        "Step 5: Call reusable flow 'it's' & 'it'",
+        "Step 1: Call reusable flow '' and ''&''",
+        "Step 1: Call reusable flow '&amp;",
+        "Step 1: Call reusable flow 'x''' 'x' \"&<>\"",
+    };
+    for (const std::string& line : lines) {
+        std::string page;
+        render_step(line, page);
+        EXPECT_EQ(page, plain_step(link_flow_references(escape_html(line)))) << line;
     }
 }
 

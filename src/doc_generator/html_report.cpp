@@ -97,6 +97,7 @@ constexpr std::string_view kSidebarStart =
     "Search flows, connectors, scripts...\n\t</div>\n\n\t";
 // Values: the flow's name twice.
 constexpr std::string_view kSidebarLink = "<a href=\"#{}\">{}</a>";
+constexpr auto kSidebarLinkPieces = split_at_holes<count_holes(kSidebarLink) + 1>(kSidebarLink);
 constexpr std::string_view kSidebarEnd = "</div>";
 
 constexpr std::string_view kContentStart = "\n\t<div class=\"content\">\n\t";
@@ -104,6 +105,8 @@ constexpr std::string_view kConfigurationsHeading = "\n\t<h1>Global Configuratio
 // Values: name and config_type.
 constexpr std::string_view kConfigCardStart = "\n\t<div class=\"config-card\">\n\n\t<h2>{} ({})</h2>\n\t";
 constexpr std::string_view kConfigAttribute = "<div>{}</div>";
+constexpr auto kConfigCardStartPieces = split_at_holes<count_holes(kConfigCardStart) + 1>(kConfigCardStart);
+constexpr auto kConfigAttributePieces = split_at_holes<count_holes(kConfigAttribute) + 1>(kConfigAttribute);
 constexpr std::string_view kConfigCardEnd = "</div>";
 constexpr std::string_view kFlowsHeading = "\n\t<h1>Flows</h1>\n\t";
 
@@ -196,17 +199,26 @@ std::string build_html_page(const MuleProject& project) {
 
     page += kSidebarStart;
     for (const MuleFlow& flow : project.flows) {
-        const std::string name = escape_html(flow.name);
-        append_filled(page, kSidebarLink, {name, name});
+        page += kSidebarLinkPieces[0];
+        append_escaped_html(flow.name, page);
+        page += kSidebarLinkPieces[1];
+        append_escaped_html(flow.name, page);
+        page += kSidebarLinkPieces[2];
     }
     page += kSidebarEnd;
 
     page += kContentStart;
     page += kConfigurationsHeading;
     for (const MuleConfig& config : project.configs) {
-        append_filled(page, kConfigCardStart, {escape_html(config.name), escape_html(config.config_type)});
+        page += kConfigCardStartPieces[0];
+        append_escaped_html(config.name, page);
+        page += kConfigCardStartPieces[1];
+        append_escaped_html(config.config_type, page);
+        page += kConfigCardStartPieces[2];
         for (const std::string& attribute : config.attributes) {
-            append_filled(page, kConfigAttribute, {escape_html(attribute)});
+            page += kConfigAttributePieces[0];
+            append_escaped_html(attribute, page);
+            page += kConfigAttributePieces[1];
         }
         page += kConfigCardEnd;
     }
