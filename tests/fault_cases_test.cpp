@@ -20,8 +20,7 @@ namespace fs = std::filesystem;
 using tarnwick::testing::read_file;
 using tarnwick::testing::ScratchDir;
 
-const char* const kDocuments[] = {"mule_documentation.docx", "mule_documentation.md", "mule_documentation.json",
-                                  "mule_documentation.html"};
+using tarnwick::testing::kDocumentNames;
 
 const char* const kOneFlow = "<mule><flow name=\"plain\"><logger/></flow></mule>";
 
@@ -127,7 +126,7 @@ TEST(FaultCases, A50MegabyteScriptResourceReachesEveryDocument) {
 
     Result<std::string> generated = generate_document(project.str());
     ASSERT_TRUE(generated.ok()) << generated.error();
-    for (const char* document : kDocuments) {
+    for (const char* document : kDocumentNames) {
         SCOPED_TRACE(document);
         const std::string written = read_file(project.path() / document);
         EXPECT_GE(written.size(), script.size());
@@ -187,17 +186,17 @@ TEST(FaultCases, SymbolicLinkLoopsAreListedButNeverEntered) {
 // the system's message, the documents before it written, those after it not.
 TEST(FaultCases, AFullDiskStopsTheCommandWithTheSystemMessage) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-    for (std::size_t full = 0; full < std::size(kDocuments); ++full) {
-        SCOPED_TRACE(kDocuments[full]);
+    for (std::size_t full = 0; full < std::size(kDocumentNames); ++full) {
+        SCOPED_TRACE(kDocumentNames[full]);
         ScratchDir project;
         project.write("a.xml", kOneFlow);
-        fs::create_symlink("/dev/full", project.path() / kDocuments[full]);
+        fs::create_symlink("/dev/full", project.path() / kDocumentNames[full]);
         const CommandReply reply = command_handler("generate_document", {{"projectPath", project.str()}});
         EXPECT_FALSE(reply.resolved);
         EXPECT_EQ(reply.text, "No space left on device (os error 28)");
-        for (std::size_t i = 0; i < std::size(kDocuments); ++i) {
+        for (std::size_t i = 0; i < std::size(kDocumentNames); ++i) {
             if (i == full) continue;
-            EXPECT_EQ(fs::exists(project.path() / kDocuments[i]), i < full) << kDocuments[i];
+            EXPECT_EQ(fs::exists(project.path() / kDocumentNames[i]), i < full) << kDocumentNames[i];
         }
     }
 }

@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "main/command.h"
 #include "support/test_support.h"
@@ -17,8 +14,7 @@ namespace fs = std::filesystem;
 using tarnwick::testing::read_file;
 using tarnwick::testing::ScratchDir;
 
-const char* const kNames[] = {"mule_documentation.docx", "mule_documentation.md", "mule_documentation.json",
-                              "mule_documentation.html"};
+using tarnwick::testing::kDocumentNames;
 
 MuleProject small_project() {
     MuleProject project;
@@ -33,7 +29,7 @@ TEST(OutputSet, WritesTheFourDocumentsSideBySide) {
     fs::create_directories(folder);
     const std::string docx_path = folder.string() + "/mule_documentation.docx";
     ASSERT_TRUE(write_documentation(small_project(), docx_path).ok());
-    for (const char* name : kNames) {
+    for (const char* name : kDocumentNames) {
         SCOPED_TRACE(name);
         EXPECT_GT(fs::file_size(folder / name), 0u);
     }
@@ -45,7 +41,7 @@ TEST(OutputSet, WritesTheFourDocumentsSideBySide) {
 TEST(OutputSet, ReplacesEarlierLongerDocumentsWhole) {
     ScratchDir dir;
     const std::string filler(1 << 20, 'x');
-    for (const char* name : kNames) dir.write(name, filler);
+    for (const char* name : kDocumentNames) dir.write(name, filler);
     ASSERT_TRUE(write_documentation(MuleProject{}, dir.str() + "/mule_documentation.docx").ok());
     EXPECT_EQ(read_file(dir.path() / "mule_documentation.md"), "# Mule Application Documentation\n\n");
     EXPECT_EQ(read_file(dir.path() / "mule_documentation.json"), "{\n  \"configs\": [],\n  \"flows\": []\n}");
@@ -92,18 +88,11 @@ TEST(OutputSet, ReadOnlyProjectFolderGivesPermissionDenied) {
     fs::permissions(dir.path() / "mule_documentation.md", fs::perms::owner_read | fs::perms::others_read);
     const std::string docx_path = dir.str() + "/mule_documentation.docx";
     // As root every folder is writable, so the check runs as the user nobody.
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(99);
-        }
+    const int status = tarnwick::testing::run_unprivileged([&] {
         Status written = write_documentation(small_project(), docx_path);
-        ::_exit(!written.ok() && written.error() == "Permission denied (os error 13)" ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+        return !written.ok() && written.error() == "Permission denied (os error 13)" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(docx_path));
     EXPECT_EQ(read_file(dir.path() / "mule_documentation.md"), "earlier");
 }
@@ -116,7 +105,7 @@ TEST(GenerateDocument, SampleProjectResolvesWithTheDocxPath) {
     CommandReply reply = command_handler("generate_document", nlohmann::json{{"projectPath", project}, {"extra", 1}});
     EXPECT_TRUE(reply.resolved) << reply.text;
     EXPECT_EQ(reply.text, project + "/mule_documentation.docx");
-    for (const char* name : kNames) EXPECT_TRUE(fs::exists(dir.path() / "order-service" / name)) << name;
+    for (const char* name : kDocumentNames) EXPECT_TRUE(fs::exists(dir.path() / "order-service" / name)) << name;
 }
 
 TEST(GenerateDocument, APathNamingAFileIsScannedButCannotHoldTheDocuments) {

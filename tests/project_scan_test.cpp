@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <grp.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "reader/directory_walk.h"
 #include "support/test_support.h"
@@ -225,23 +222,6 @@ TEST(IsXmlFile, ByExtensionInAnyCase) {
     }
 }
 
-// Runs `body` in a child process as the unprivileged user nobody when the
-// tests run as root (as they do in CI), so that folder permissions apply.
-// Returns the child's exit status.
-template <typename Body>
-int run_unprivileged(Body body) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
-            ::_exit(99);
-        }
-        ::_exit(body());
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
-}
-
 TEST(CollectXmlFiles, KeepsGoingAfterAFolderThatCannotBeListed) {
     ScratchDir project;
     fs::permissions(project.path(), fs::perms::all);
@@ -253,7 +233,7 @@ TEST(CollectXmlFiles, KeepsGoingAfterAFolderThatCannotBeListed) {
     fs::permissions(project.path() / "c.xml", fs::perms::owner_read | fs::perms::others_read);
     fs::permissions(project.path() / "locked", fs::perms::none);
     const std::string root = project.str();
-    const int status = run_unprivileged([&] {
+    const int status = tarnwick::testing::run_unprivileged([&] {
         Lines found = collect_xml_files(root);
         std::sort(found.begin(), found.end());
         return found == Lines{root + "/c.xml", root + "/open/b.xml"} ? 0 : 1;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -25,7 +26,17 @@ private:
     std::filesystem::path path_;
 };
 
+// Runs `body` in a child process, as the unprivileged user nobody when the
+// tests run as root (as they do in CI), so that file permissions apply.
+// Returns the child's exit status: `body`'s result, or 98 when it did not end
+// normally, or 99 when the user could not be changed.
+int run_unprivileged(const std::function<int()>& body);
+
 std::string read_file(const std::filesystem::path& path);
+
+// The four documents of one run, in the order they are written.
+inline constexpr const char* kDocumentNames[] = {"mule_documentation.docx", "mule_documentation.md",
+                                                 "mule_documentation.json", "mule_documentation.html"};
 
 // The folder of the committed test fixtures.
 std::filesystem::path fixtures_dir();
