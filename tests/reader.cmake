@@ -23,3 +23,8 @@ add_test(NAME sample.markdown_in_cmark
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_markdown_check.py
           ${TARNWICK_CMARK_FOR_SAMPLE} ${tarnwick_sample_copy})
 set_tests_properties(sample.markdown_in_cmark PROPERTIES FIXTURES_REQUIRED sample_documents)
+
+add_test(NAME sample.docx_in_python_docx_and_libreoffice
+  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_docx_check.py ${tarnwick_sample_copy})
+set_tests_properties(sample.docx_in_python_docx_and_libreoffice PROPERTIES
+  FIXTURES_REQUIRED sample_documents ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 300)
