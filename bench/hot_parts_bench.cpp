@@ -8,18 +8,19 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "doc_generator/docx/docx_container.h"
 #include "doc_generator/docx/docx_content.h"
 #include "doc_generator/docx/docx_parts.h"
-#include "doc_generator/file_output.h"
 #include "doc_generator/html_report.h"
 #include "doc_generator/json_document.h"
 #include "doc_generator/markdown_document.h"
-#include "reader/file_reading.h"
+#include "model/file_system.h"
 #include "reader/project_scan.h"
+#include "reader/script_steps.h"
 #include "reader/step_describer.h"
 #include "reader/xml_document.h"
 
@@ -33,7 +34,7 @@ std::string large_file_path() { return project_folder + "/src/main/mule/all-flow
 
 const std::string& large_file() {
     static const std::string text = [] {
-        std::optional<std::string> read = read_text_file(large_file_path());
+        std::optional<std::string> read = read_text_file(large_file_path(), kMaxXmlTextBytes);
         if (!read) {
             std::fprintf(stderr, "cannot read %s\n", large_file_path().c_str());
             std::exit(1);
@@ -69,6 +70,7 @@ void BM_DescribeSteps(benchmark::State& state) {
     const std::string& text = large_file();
     Result<XmlDocument> parsed = XmlDocument::parse(text);
     const XmlDocument& doc = parsed.value();
+    const ScriptResources resources = script_resources(project_folder);
     std::vector<XmlNode> flows;
     for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
         XmlNode node = doc.node(i);
@@ -81,7 +83,7 @@ void BM_DescribeSteps(benchmark::State& state) {
             std::vector<std::string> steps;
             DependencySet dependencies;
             std::uint64_t counter = 1;
-            describe_steps(flow, steps, 0, dependencies, counter, project_folder);
+            describe_steps(flow, steps, 0, dependencies, counter, resources);
             benchmark::DoNotOptimize(steps.data());
         }
     }
@@ -93,7 +95,7 @@ void BM_DescribeSteps(benchmark::State& state) {
 void BM_ScanProject(benchmark::State& state) {
     std::size_t bytes = 0;
     for (const std::string& path : collect_xml_files(project_folder)) {
-        if (std::optional<std::string> text = read_text_file(path)) bytes += text->size();
+        if (std::optional<std::string> text = read_text_file(path, kMaxXmlTextBytes)) bytes += text->size();
     }
     for (auto _ : state) {
         Result<MuleProject> project = scan_project(project_folder);
@@ -112,19 +114,27 @@ void BM_DocxDocument(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
-// The packing alone, into /dev/null, from parts built once.
+// The packing alone, from parts built once, into a scratch file that each
+// round empties (documents are written only to regular files).
 void BM_DocxPacking(benchmark::State& state) {
     const DocxParts parts = build_docx_parts(build_docx_document(model()));
     std::size_t bytes = 0;
     for (const DocxPart& part : parts.parts) bytes += part.bytes.size();
+    const std::string scratch = (std::filesystem::temp_directory_path() / "tarnwick-bench-packing.docx").string();
     for (auto _ : state) {
         state.PauseTiming();
         DocxParts copy = parts;
-        Result<OutputFile> file = OutputFile::create("/dev/null");
+        Result<OutputFile> file = OutputFile::create(scratch);
+        if (!file) {
+            state.SkipWithError(file.error().c_str());
+            break;
+        }
         state.ResumeTiming();
         Status packed = pack_docx(std::move(copy), std::move(file).value());
         benchmark::DoNotOptimize(packed.ok());
     }
+    std::error_code ignored;
+    std::filesystem::remove(scratch, ignored);
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 

@@ -142,11 +142,11 @@ TEST(DocxContainer, TwoBuildsGiveIdenticalFiles) {
     EXPECT_EQ(testing::read_file(first), testing::read_file(second));
 }
 
-TEST(DocxContainer, AFullDeviceGivesTheSystemsMessageAndClosesTheFile) {
+TEST(DocxContainer, ADeviceIsRefusedBeforePackingAndLeavesNoDescriptor) {
     const std::size_t before = open_descriptors();
     const Status packed = pack_to("/dev/full", sample_parts());
     ASSERT_FALSE(packed);
-    EXPECT_EQ(packed.error(), "No space left on device (os error 28)");
+    EXPECT_EQ(packed.error(), kNotRegularFileError);
     EXPECT_EQ(open_descriptors(), before);
 }
 

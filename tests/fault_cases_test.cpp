@@ -2,10 +2,15 @@
 // writing of all four documents, as the command runs them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -182,23 +187,135 @@ TEST(FaultCases, SymbolicLinkLoopsAreListedButNeverEntered) {
     EXPECT_TRUE(generated.ok()) << generated.error();
 }
 
-// The command's answer when one document is a link to the always-full device:
-// the system's message, the documents before it written, those after it not.
-TEST(FaultCases, AFullDiskStopsTheCommandWithTheSystemMessage) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
-    for (std::size_t full = 0; full < std::size(kDocumentNames); ++full) {
-        SCOPED_TRACE(kDocumentNames[full]);
-        ScratchDir project;
-        project.write("a.xml", kOneFlow);
-        fs::create_symlink("/dev/full", project.path() / kDocumentNames[full]);
-        const CommandReply reply = command_handler("generate_document", {{"projectPath", project.str()}});
-        EXPECT_FALSE(reply.resolved);
-        EXPECT_EQ(reply.text, "No space left on device (os error 28)");
-        for (std::size_t i = 0; i < std::size(kDocumentNames); ++i) {
-            if (i == full) continue;
-            EXPECT_EQ(fs::exists(project.path() / kDocumentNames[i]), i < full) << kDocumentNames[i];
+// Makes `path` a file that takes no room on disk but reports three gigabytes.
+void make_sparse_3gib(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
+    ::close(fd);
+}
+
+// Crafted project folders: something other than a regular file in one
+// document's place. The command answers with the I/O error's text, writes and
+// creates nothing outside the folder, and keeps the order of the set: the
+// documents before that one are written, those after it keep what an earlier
+// run left.
+TEST(FaultCases, ADocumentsPlaceHoldingALinkAFifoAFolderOrAReadOnlyFile) {
+    const std::string kLoop = "Too many levels of symbolic links (os error 40)";
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& place, const fs::path& outside)> make;
+        std::function<bool(const fs::path& place)> still_there;
+        std::string error;
+    } obstacles[] = {
+        {"a link to a file outside",
+         [](const fs::path& place, const fs::path& outside) { fs::create_symlink(outside / "bashrc", place); },
+         [](const fs::path& place) { return fs::is_symlink(place); }, kLoop},
+        {"a dangling link",
+         [](const fs::path& place, const fs::path& outside) { fs::create_symlink(outside / "created", place); },
+         [](const fs::path& place) { return fs::is_symlink(place); }, kLoop},
+        {"a FIFO without a reader",
+         [](const fs::path& place, const fs::path&) {
+             ASSERT_EQ(::mkfifo(place.c_str(), 0666), 0);
+             fs::permissions(place, fs::perms::all);
+         },
+         [](const fs::path& place) { return fs::is_fifo(place); }, "No such device or address (os error 6)"},
+        {"a folder", [](const fs::path& place, const fs::path&) { fs::create_directory(place); },
+         [](const fs::path& place) { return fs::is_directory(place) && fs::is_empty(place); },
+         "Is a directory (os error 21)"},
+        {"a read-only file",
+         [](const fs::path& place, const fs::path&) {
+             std::ofstream(place) << "read-only";
+             fs::permissions(place, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+         },
+         [](const fs::path& place) { return read_file(place) == "read-only"; }, "Permission denied (os error 13)"},
+    };
+    for (const auto& obstacle : obstacles) {
+        for (std::size_t blocked = 0; blocked < std::size(kDocumentNames); ++blocked) {
+            SCOPED_TRACE(std::string(obstacle.what) + " as " + kDocumentNames[blocked]);
+            // Both folders open to the user nobody, who runs the command, so
+            // that only the obstacle stands in the way.
+            ScratchDir project;
+            ScratchDir outside;
+            fs::permissions(project.path(), fs::perms::all);
+            fs::permissions(outside.path(), fs::perms::all);
+            project.write("a.xml", kOneFlow);
+            fs::permissions(outside.write("bashrc", "outside"), fs::perms::all);
+            for (std::size_t later = blocked + 1; later < std::size(kDocumentNames); ++later) {
+                fs::permissions(project.write(kDocumentNames[later], "earlier run"), fs::perms::all);
+            }
+            const fs::path place = project.path() / kDocumentNames[blocked];
+            obstacle.make(place, outside.path());
+
+            const std::string project_path = project.str();
+            const std::string expected = obstacle.error;
+            int status = -1;
+            EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(place, [&] {
+                status = tarnwick::testing::run_unprivileged([&] {
+                    const CommandReply reply = command_handler("generate_document", {{"projectPath", project_path}});
+                    if (!reply.resolved && reply.text == expected) return 0;
+                    std::fprintf(stderr, "answer: %s\n", reply.text.c_str());
+                    return 1;
+                });
+            }));
+            EXPECT_EQ(status, 0);
+            for (std::size_t i = 0; i < blocked; ++i) {
+                EXPECT_TRUE(fs::is_regular_file(project.path() / kDocumentNames[i])) << kDocumentNames[i];
+                EXPECT_GT(fs::file_size(project.path() / kDocumentNames[i]), 0u) << kDocumentNames[i];
+            }
+            for (std::size_t i = blocked + 1; i < std::size(kDocumentNames); ++i) {
+                EXPECT_EQ(read_file(project.path() / kDocumentNames[i]), "earlier run") << kDocumentNames[i];
+            }
+            EXPECT_TRUE(obstacle.still_there(place));
+            EXPECT_EQ(read_file(outside.path() / "bashrc"), "outside");
+            EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
         }
     }
+}
+
+// Opening a FIFO for reading waits for a writer unless it is opened
+// non-blocking; the scan must neither wait nor read from it.
+TEST(FaultCases, AFifoNamedLikeAConfigurationFileIsSkippedWithoutWaiting) {
+    ScratchDir project;
+    project.write("a.xml", kOneFlow);
+    ASSERT_EQ(::mkfifo((project.path() / "x.xml").c_str(), 0666), 0);
+    Result<MuleProject> scanned = Error{"not run"};
+    EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(project.path() / "x.xml",
+                                                             [&] { scanned = scan_project(project.str()); }));
+    ASSERT_TRUE(scanned.ok());
+    ASSERT_EQ(scanned.value().flows.size(), 1u);
+    EXPECT_EQ(scanned.value().flows[0].name, "plain");
+}
+
+// A sparse file reports gigabytes and takes no room; it is refused by its
+// size. (bench/huge_sparse_files.py measures the time and memory this takes.)
+TEST(FaultCases, AConfigurationFileLargerThanTheParserTakesIsSkipped) {
+    ScratchDir project;
+    project.write("a.xml", kOneFlow);
+    make_sparse_3gib(project.path() / "huge.xml");
+    Result<MuleProject> scanned = scan_project(project.str());
+    ASSERT_TRUE(scanned.ok());
+    ASSERT_EQ(scanned.value().flows.size(), 1u);
+    EXPECT_EQ(scanned.value().flows[0].name, "plain");
+}
+
+// Latin-1 names for the project folder and for a configuration file: read
+// through their bytes; the documents show the file's name as UTF-8 text with
+// U+FFFD for the byte that is not.
+TEST(FaultCases, NamesThatAreNotUtf8AreReadAndShownWithReplacements) {
+    ScratchDir dir;
+    const std::string project = dir.str() + "/caf\xE9-project";
+    fs::create_directories(project + "/src/main/mule");
+    std::ofstream(project + "/src/main/mule/caf\xE9.xml") << kOneFlow;
+
+    Result<std::string> generated = generate_document(project);
+    ASSERT_TRUE(generated.ok()) << generated.error();
+    EXPECT_EQ(generated.value(), project + "/mule_documentation.docx");
+    const std::string json = read_file(project + "/mule_documentation.json");
+    EXPECT_NE(json.find("\"name\": \"plain\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"file_name\": \"caf\xEF\xBF\xBD.xml\""), std::string::npos) << json;
+    EXPECT_NE(read_file(project + "/mule_documentation.md").find("plain"), std::string::npos);
+    EXPECT_NE(read_file(project + "/mule_documentation.html").find("caf\xEF\xBF\xBD.xml"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 #include "main/command.h"
 #include "support/test_support.h"
@@ -71,13 +73,21 @@ TEST(OutputSet, DocxThatCannotBeCreatedWritesNothing) {
     EXPECT_FALSE(fs::exists(dir.path() / "missing"));
 }
 
-TEST(OutputSet, FullDiskGivesTheSystemMessage) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+TEST(OutputSet, AWriteTheSystemRefusesGivesItsMessage) {
     ScratchDir dir;
-    fs::create_symlink("/dev/full", dir.path() / "mule_documentation.docx");
-    Status written = write_documentation(small_project(), dir.str() + "/mule_documentation.docx");
-    ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "No space left on device (os error 28)");
+    fs::permissions(dir.path(), fs::perms::all);
+    const std::string docx_path = dir.str() + "/mule_documentation.docx";
+    const int status = tarnwick::testing::run_unprivileged([&] {
+        // Files may grow to 100 bytes; the DOCX write past that fails with
+        // EFBIG instead of a signal.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{100, 100};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        Status written = write_documentation(small_project(), docx_path);
+        return !written.ok() && written.error() == "File too large (os error 27)" ? 0 : 1;
+    });
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(fs::file_size(docx_path), 100u);
     EXPECT_FALSE(fs::exists(dir.path() / "mule_documentation.md"));
 }
 

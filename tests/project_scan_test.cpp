@@ -3,10 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 
-#include "reader/directory_walk.h"
 #include "support/test_support.h"
 
 namespace tarnwick {
@@ -187,7 +185,7 @@ TEST(CollectXmlFiles, PathFilterAndExtensions) {
                             "/orders.Xml", "/target-old/a.xml"}));
 }
 
-TEST(CollectXmlFiles, EachFolderBeforeItsContentAndLinksNotEntered) {
+TEST(CollectXmlFiles, FoldersAndLinksAreTestedByNameLinksNotEntered) {
     ScratchDir project;
     project.write("a/b/c.xml", "<a/>");
     fs::create_directories(project.path() / "a/b.xml");
@@ -197,14 +195,6 @@ TEST(CollectXmlFiles, EachFolderBeforeItsContentAndLinksNotEntered) {
     for (std::string& path : found) path = path.substr(project.str().size());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, (Lines{"/a/b.xml", "/a/b/c.xml", "/loop.xml"}));
-
-    Lines order;
-    walk_directory(project.str(), [&](const std::string& p) { order.push_back(p.substr(project.str().size())); },
-                   [](std::string_view) { return true; });
-    const auto at = [&](const std::string& p) { return std::find(order.begin(), order.end(), p) - order.begin(); };
-    EXPECT_EQ(order.front(), "");
-    EXPECT_LT(at("/a"), at("/a/b"));
-    EXPECT_LT(at("/a/b"), at("/a/b/c.xml"));
 }
 
 TEST(IsXmlFile, ByExtensionInAnyCase) {
@@ -239,36 +229,6 @@ TEST(CollectXmlFiles, KeepsGoingAfterAFolderThatCannotBeListed) {
         return found == Lines{root + "/c.xml", root + "/open/b.xml"} ? 0 : 1;
     });
     EXPECT_EQ(status, 0);
-}
-
-TEST(CollectXmlFiles, KeepsGoingWhenEntriesVanishDuringTheWalk) {
-    const auto folder_name = [](int i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "d%d", i);
-        return std::string(name);
-    };
-    ScratchDir project;
-    for (int i = 0; i < 50; ++i) project.write(folder_name(i) + "/a.xml", "<a/>");
-    project.write("z/keep.xml", "<a/>");
-    Lines seen;
-    bool removed = false;
-    walk_directory(
-        project.str(),
-        [&](const std::string& path) {
-            seen.push_back(path);
-            if (!removed && path != project.str()) {
-                // Remove every other numbered folder while the walk is under way.
-                for (int i = 0; i < 50; ++i) {
-                    fs::path folder = project.path() / folder_name(i);
-                    if (path.rfind(folder.string(), 0) != 0) fs::remove_all(folder);
-                }
-                removed = true;
-            }
-        },
-        [](std::string_view) { return true; });
-    EXPECT_NE(std::find(seen.begin(), seen.end(), project.str() + "/z/keep.xml"), seen.end());
-    // Nothing below a removed folder can have been listed.
-    EXPECT_LE(seen.size(), 4u + 50u);
 }
 
 }  // namespace

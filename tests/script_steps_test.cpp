@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "support/test_support.h"
 
@@ -16,7 +22,7 @@ using tarnwick::testing::ScratchDir;
 std::string script_of(const std::string& xml, const std::string& project_path = "/nonexistent") {
     Result<XmlDocument> parsed = XmlDocument::parse(xml);
     if (!parsed.ok()) return "fixture does not parse";
-    return describe_script(parsed.value().document().first_child(), project_path);
+    return describe_script(parsed.value().document().first_child(), script_resources(project_path));
 }
 
 std::string transform_of(const std::string& xml) {
@@ -79,6 +85,107 @@ TEST(ScriptRule, ReadsResourcesInsideTheProjectOnly) {
         SCOPED_TRACE(c.resource);
         EXPECT_EQ(script_of("<script engine=\"groovy\" resource=\"" + c.resource + "\"/>", project.str()),
                   prefix + c.resource + c.expected_tail);
+    }
+}
+
+// Writes `content` to `path`, creating its folders.
+void put(const std::filesystem::path& path, const std::string& content) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+// Crafted project folders: whatever the links inside it, a resource is read
+// only from below the project folder's own src/main/resources.
+TEST(ScriptRule, ResourcesFolderIsTheProjectsOwn) {
+    namespace fs = std::filesystem;
+    ScratchDir outside;
+    put(outside.path() / "etc/passwd", "root:x:0:0");
+    put(outside.path() / "resources/etc/passwd", "root:x:0:0");
+    const fs::path outside_path = outside.path();
+    const struct {
+        const char* layout;
+        std::function<void(const fs::path& project)> build;
+        const char* resource;
+        bool read;
+    } cases[] = {
+        {"the project's own resources folder",
+         [](const fs::path& p) { put(p / "src/main/resources/etc/passwd", "inside"); }, "etc/passwd", true},
+        {"a resource linked to another file of the folder",
+         [](const fs::path& p) {
+             put(p / "src/main/resources/etc/passwd", "inside");
+             fs::create_symlink(p / "src/main/resources/etc/passwd", p / "src/main/resources/a.groovy");
+         },
+         "a.groovy", true},
+        {"resources linked to a folder outside",
+         [&](const fs::path& p) {
+             fs::create_directories(p / "src/main");
+             fs::create_directory_symlink(outside_path, p / "src/main/resources");
+         },
+         "etc/passwd", false},
+        {"resources linked to the root",
+         [](const fs::path& p) {
+             fs::create_directories(p / "src/main");
+             fs::create_directory_symlink("/", p / "src/main/resources");
+         },
+         "etc/passwd", false},
+        {"src/main linked to a folder outside",
+         [&](const fs::path& p) {
+             fs::create_directories(p / "src");
+             fs::create_directory_symlink(outside_path, p / "src/main");
+         },
+         "etc/passwd", false},
+        {"resources linked to another folder of the project",
+         [](const fs::path& p) {
+             put(p / "shared/etc/passwd", "shared");
+             fs::create_directories(p / "src/main");
+             fs::create_directory_symlink(p / "shared", p / "src/main/resources");
+         },
+         "etc/passwd", false},
+        {"a sibling resources-old folder",
+         [](const fs::path& p) {
+             fs::create_directories(p / "src/main/resources");
+             put(p / "src/main/resources-old/etc/passwd", "old");
+         },
+         "../resources-old/etc/passwd", false},
+        {"a resource linked into the sibling folder",
+         [](const fs::path& p) {
+             put(p / "src/main/resources-old/a.groovy", "old");
+             fs::create_directories(p / "src/main/resources");
+             fs::create_symlink(p / "src/main/resources-old/a.groovy", p / "src/main/resources/a.groovy");
+         },
+         "a.groovy", false},
+        {"a FIFO as the resource",
+         [](const fs::path& p) {
+             fs::create_directories(p / "src/main/resources");
+             ASSERT_EQ(::mkfifo((p / "src/main/resources/a.groovy").c_str(), 0666), 0);
+         },
+         "a.groovy", false},
+        {"a resource larger than the parser takes",
+         [](const fs::path& p) {
+             fs::create_directories(p / "src/main/resources");
+             const int fd = ::open((p / "src/main/resources/a.groovy").c_str(), O_WRONLY | O_CREAT, 0644);
+             ASSERT_GE(fd, 0);
+             ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);  // sparse: no room taken on disk
+             ::close(fd);
+         },
+         "a.groovy", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layout);
+        ScratchDir project;
+        c.build(project.path());
+        const std::string head = std::string("Execute groovy script logic\n\nScript File:\n") + c.resource;
+        const std::string xml = std::string("<script engine=\"groovy\" resource=\"") + c.resource + "\"/>";
+        // The same project reached through a link to its folder reads the same.
+        ScratchDir elsewhere;
+        fs::create_directory_symlink(project.path(), elsewhere.path() / "project");
+        std::string description, through_link;
+        EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(project.path() / "src/main/resources/a.groovy", [&] {
+            description = script_of(xml, project.str());
+            through_link = script_of(xml, elsewhere.str() + "/project");
+        }));
+        EXPECT_EQ(description, c.read ? head + "\n\nScript Content:\ninside" : head);
+        EXPECT_EQ(through_link, description);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "reader/script_steps.h"
 #include "reader/xml_document.h"
 
 namespace tarnwick {
@@ -31,7 +32,7 @@ Described describe(const std::string& body) {
     Described out;
     DependencySet dependencies;
     std::uint64_t counter = 1;
-    describe_steps(parsed.value().document().first_child(), out.steps, 0, dependencies, counter, "");
+    describe_steps(parsed.value().document().first_child(), out.steps, 0, dependencies, counter, ScriptResources{});
     out.dependencies = dependencies.names;
     return out;
 }

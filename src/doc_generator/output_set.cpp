@@ -5,10 +5,10 @@
 #include "doc_generator/docx/docx_container.h"
 #include "doc_generator/docx/docx_content.h"
 #include "doc_generator/docx/docx_parts.h"
-#include "doc_generator/file_output.h"
 #include "doc_generator/html_report.h"
 #include "doc_generator/json_document.h"
 #include "doc_generator/markdown_document.h"
+#include "model/file_system.h"
 
 namespace tarnwick {
 

@@ -3,8 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "reader/directory_walk.h"
-#include "reader/file_reading.h"
+#include "model/file_system.h"
+#include "model/text_utils.h"
+#include "reader/script_steps.h"
 #include "reader/step_describer.h"
 #include "reader/xml_document.h"
 
@@ -73,14 +74,14 @@ MuleConfig read_config(XmlNode element) {
     return config;
 }
 
-MuleFlow read_flow(XmlNode element, std::string_view file_name, const std::string& project_path) {
+MuleFlow read_flow(XmlNode element, std::string_view file_name, const ScriptResources& resources) {
     MuleFlow flow;
     flow.name = element.attribute("name").value_or("Unnamed Flow");
     flow.flow_type = element.local_name();
     flow.file_name = file_name;
     DependencySet dependencies;
     std::uint64_t counter = 1;
-    describe_steps(element, flow.steps, 0, dependencies, counter, project_path);
+    describe_steps(element, flow.steps, 0, dependencies, counter, resources);
     flow.trigger = flow_trigger(element);
     flow.dependencies = std::move(dependencies.names);
     return flow;
@@ -88,7 +89,7 @@ MuleFlow read_flow(XmlNode element, std::string_view file_name, const std::strin
 
 }  // namespace
 
-bool is_xml_file(const std::string& path) {
+bool is_xml_file(std::string_view path) {
     const std::string_view extension = path_extension(path);
     if (extension.size() != 3) return false;
     const auto lower = [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
@@ -97,16 +98,17 @@ bool is_xml_file(const std::string& path) {
 
 std::vector<std::string> collect_xml_files(const std::string& project_path) {
     std::vector<std::string> files;
-    walk_directory(
-        project_path,
-        [&](const std::string& path_text) {
-            for (std::string_view part : kExcludedPathParts) {
-                if (path_text.find(part) != std::string::npos) return;
-            }
-            if (is_xml_file(path_text)) files.push_back(path_text);
-        },
-        // Everything below these folders is excluded by its path anyway.
-        [](std::string_view folder_name) { return !is_excluded_folder_name(folder_name); });
+    // The filter looks at the path's bytes: its texts are ASCII, which the
+    // path's UTF-8 text holds exactly where the bytes do.
+    walk_directory(project_path, [&](const WalkEntry& entry) {
+        for (std::string_view part : kExcludedPathParts) {
+            if (entry.path.find(part) != std::string_view::npos) return false;
+        }
+        if (is_xml_file(entry.path)) files.emplace_back(entry.path);
+        // Everything below these folders is excluded by its path anyway; the
+        // start itself is always entered.
+        return entry.path.size() == project_path.size() || !is_excluded_folder_name(entry.name);
+    });
     return files;
 }
 
@@ -115,14 +117,17 @@ Result<MuleProject> scan_project(const std::string& project_path) {
     if (files.empty()) return Error{"No XML files found"};
 
     MuleProject project;
+    const ScriptResources resources = script_resources(project_path);
     // One file's text and document at a time: each file replaces the one
     // before it, in storage that is kept from file to file.
     std::string text;
     XmlDocument doc;
     for (const std::string& path : files) {
-        if (!read_text_file(path, text)) continue;
+        if (!read_text_file(path, kMaxXmlTextBytes, text)) continue;
         if (!XmlDocument::parse(text, doc)) continue;
-        const std::string_view file_name = last_path_name(path);
+        // The name as the documents show it; the path stays as the file
+        // system gave it.
+        const std::string file_name = utf8_lossy(last_path_name(path));
 
         const std::uint32_t end = doc.node_count();
         for (std::uint32_t i = 0; i < end; ++i) {
@@ -134,7 +139,7 @@ Result<MuleProject> scan_project(const std::string& project_path) {
         for (std::uint32_t i = 0; i < end; ++i) {
             const XmlNode node = doc.node(i);
             if (node.is_element() && (node.local_name() == "flow" || node.local_name() == "sub-flow")) {
-                project.flows.push_back(read_flow(node, file_name, project_path));
+                project.flows.push_back(read_flow(node, file_name, resources));
             }
         }
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/mule_model.h"
@@ -14,10 +15,11 @@ namespace tarnwick {
 // "No XML files found".
 Result<MuleProject> scan_project(const std::string& project_path);
 
-// The path texts of the project's XML files, in walk order.
+// The paths of the project's XML files, in walk order, as the file system
+// gives them (bytes, not necessarily UTF-8).
 std::vector<std::string> collect_xml_files(const std::string& project_path);
 
 // Whether the path's extension, lower-cased, is "xml".
-bool is_xml_file(const std::string& path);
+bool is_xml_file(std::string_view path);
 
 }  // namespace tarnwick

@@ -1,12 +1,10 @@
 #include "reader/script_steps.h"
 
 #include <array>
-#include <climits>
-#include <cstdlib>
-#include <memory>
+#include <utility>
 
+#include "model/file_system.h"
 #include "model/mule_model.h"
-#include "reader/file_reading.h"
 #include "model/text_utils.h"
 
 namespace tarnwick {
@@ -29,31 +27,30 @@ constexpr std::array kTransformTargets{
     TargetRow{"set-session-variable", "Set Session Variable '", "sessionVariable", true},
 };
 
-// The canonical form of an existing path, or nothing.
-std::optional<std::string> canonical_path(const std::string& path) {
-    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-    if (!resolved) return std::nullopt;
-    return std::string(resolved.get());
-}
-
 }  // namespace
 
-std::optional<std::string> read_script_resource(const std::string& project_path,
-                                                std::string_view resource_name) {
-    if (!resource_name.empty() && resource_name.front() == '/') return std::nullopt;
-    const std::string folder = project_path + "/src/main/resources";
-    const std::string path = folder + "/" + std::string(resource_name);
-    const std::optional<std::string> real_folder = canonical_path(folder);
-    const std::optional<std::string> real_file = canonical_path(path);
-    if (!real_folder || !real_file) return std::nullopt;
-    const std::string& root = *real_folder;
-    const bool inside = real_file->size() > root.size() && real_file->compare(0, root.size(), root) == 0 &&
-                        (root.back() == '/' || (*real_file)[root.size()] == '/');
-    if (!inside) return std::nullopt;
-    return read_text_file(*real_file);
+ScriptResources script_resources(const std::string& project_path) {
+    std::optional<std::string> root = real_path(project_path);
+    if (!root) return {};
+    if (root->back() != '/') *root += '/';
+    *root += "src/main/resources/";
+    return {std::move(*root)};
 }
 
-std::string describe_script(XmlNode element, const std::string& project_path) {
+std::optional<std::string> read_script_resource(const ScriptResources& resources, std::string_view resource_name) {
+    if (resources.folder.empty()) return std::nullopt;
+    if (!resource_name.empty() && resource_name.front() == '/') return std::nullopt;
+    std::string path = resources.folder;
+    path += resource_name;
+    const std::optional<std::string> real_file = real_path(path);
+    // The folder ends in a separator, so a match ends on a whole name: a
+    // sibling folder such as resources-old is outside.
+    if (!real_file || !real_file->starts_with(resources.folder)) return std::nullopt;
+    // Script resources share the bound of the configuration files.
+    return read_text_file(*real_file, kMaxXmlTextBytes);
+}
+
+std::string describe_script(XmlNode element, const ScriptResources& resources) {
     const std::optional<std::string_view> engine = element.attribute("engine");
     std::string description = "Execute ";
     description += engine ? *engine : std::string_view("script");
@@ -74,7 +71,7 @@ std::string describe_script(XmlNode element, const std::string& project_path) {
 
     description += kScriptFileSection;
     description += *resource;
-    if (const std::optional<std::string> content = read_script_resource(project_path, *resource)) {
+    if (const std::optional<std::string> content = read_script_resource(resources, *resource)) {
         description += kScriptContentSection;
         description += *content;
     }

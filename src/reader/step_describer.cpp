@@ -153,7 +153,7 @@ std::string clean_expression(std::string_view text) {
 }
 
 void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t level,
-                    DependencySet& dependencies, std::uint64_t& counter, const std::string& project_path) {
+                    DependencySet& dependencies, std::uint64_t& counter, const ScriptResources& resources) {
     for (XmlNode child = node.first_child(); child.valid(); child = child.next_sibling()) {
         if (!child.is_element()) continue;
 
@@ -172,7 +172,7 @@ void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t l
             line += fill_template(scope->text, child, std::array<Fill, 1>{scope->fill});
             steps.push_back(std::move(line));
             if (scope->describe_children) {
-                describe_steps(child, steps, level + 1, dependencies, counter, project_path);
+                describe_steps(child, steps, level + 1, dependencies, counter, resources);
             }
             continue;
         }
@@ -193,7 +193,7 @@ void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t l
             const std::string_view operation = prefixed ? local : std::string_view();
             description = describe_operation(connector, operation, child);
         } else if (step->rule == StepRule::Script) {
-            description = describe_script(child, project_path);
+            description = describe_script(child, resources);
         } else if (step->rule == StepRule::Transform) {
             description = describe_transform(child);
         } else {
@@ -214,7 +214,7 @@ void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t l
         ++counter;
 
         if (step == nullptr || step->rule != StepRule::Transform) {
-            describe_steps(child, steps, level + 1, dependencies, counter, project_path);
+            describe_steps(child, steps, level + 1, dependencies, counter, resources);
         }
     }
 }

@@ -21,11 +21,14 @@ struct DependencySet {
     void insert(std::string_view name);
 };
 
+struct ScriptResources;
+
 // Describes the child elements of `node` into `steps`, `dependencies` and
 // `counter` (the number of the next numbered step line). `level` is the
 // nesting level of those children: 0 for the direct children of a flow.
+// Script steps read their resources from `resources`.
 void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t level,
-                    DependencySet& dependencies, std::uint64_t& counter, const std::string& project_path);
+                    DependencySet& dependencies, std::uint64_t& counter, const ScriptResources& resources);
 
 // The text with every "#[" and then every "]" removed.
 std::string clean_expression(std::string_view text);

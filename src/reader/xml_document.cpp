@@ -173,7 +173,8 @@ Result<XmlDocument> XmlDocument::parse(std::string_view text) {
 }
 
 bool XmlDocument::parse(std::string_view text, XmlDocument& doc) {
-    if (text.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return false;
+    if (text.size() > kMaxXmlTextBytes) return false;
+    static_assert(kMaxXmlTextBytes <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
 
     doc.nodes_.clear();
     doc.attributes_.clear();

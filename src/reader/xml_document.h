@@ -20,6 +20,10 @@ enum class XmlNodeKind : std::uint8_t { Document, Element, Text, Comment, Proces
 // Files whose elements nest deeper than this are refused (the root is level 1).
 inline constexpr std::size_t kMaxElementDepth = 256;
 
+// The longest text the parser takes, in bytes: expat reads it in one call,
+// whose length is an int. A file larger than this is refused by its size.
+inline constexpr std::size_t kMaxXmlTextBytes = 0x7FFFFFFF;
+
 class XmlDocument;
 
 struct XmlAttribute {

@@ -10,7 +10,7 @@
 #include "doc_generator/docx/docx_container.h"
 #include "doc_generator/docx/docx_content.h"
 #include "doc_generator/docx/docx_parts.h"
-#include "doc_generator/file_output.h"
+#include "model/file_system.h"
 
 namespace {
 

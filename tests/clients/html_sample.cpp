@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "doc_generator/file_output.h"
 #include "doc_generator/html_report.h"
 #include "doc_generator/markdown_document.h"
+#include "model/file_system.h"
 #include "model/mule_model.h"
 
 namespace {

@@ -1,8 +1,13 @@
 #include "support/test_support.h"
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <future>
 #include <grp.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -43,6 +48,23 @@ int run_unprivileged(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+bool returns_without_fifo_peer(const std::filesystem::path& fifo, const std::function<void()>& body) {
+    // A writer released this way finds no reader left: an error, not a signal.
+    void (*const earlier)(int) = std::signal(SIGPIPE, SIG_IGN);
+    std::packaged_task<void()> task(body);
+    std::future<void> done = task.get_future();
+    std::thread runner(std::move(task));
+    bool released = false;
+    while (done.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        released = true;
+        const int fd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) ::close(fd);
+    }
+    runner.join();
+    std::signal(SIGPIPE, earlier);
+    return !released;
 }
 
 std::string read_file(const std::filesystem::path& path) {

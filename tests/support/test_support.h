@@ -32,6 +32,12 @@ private:
 // normally, or 99 when the user could not be changed.
 int run_unprivileged(const std::function<int()>& body);
 
+// Runs `body` on a thread of its own and waits for it. While an open of
+// `fifo` waits for a peer that never comes, `body` cannot return: after ten
+// seconds the FIFO is opened once for reading and writing, which releases
+// that open, and the answer is false. True when `body` returned unaided.
+bool returns_without_fifo_peer(const std::filesystem::path& fifo, const std::function<void()>& body);
+
 std::string read_file(const std::filesystem::path& path);
 
 // The four documents of one run, in the order they are written.

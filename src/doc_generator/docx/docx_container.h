@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "doc_generator/docx/docx_parts.h"
-#include "doc_generator/file_output.h"
+#include "model/file_system.h"
 #include "model/result.h"
 
 namespace tarnwick {
