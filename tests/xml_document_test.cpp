@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tarnwick {
 namespace {
@@ -139,6 +140,23 @@ TEST(XmlDocument, NormalisesLineEndsAndKeepsWhiteSpaceText) {
     XmlNode a = parsed.value().document().first_child();
     EXPECT_EQ(a.text(), "\n  ");
     EXPECT_EQ(a.first_child().next_sibling().next_sibling().text(), "x\ny");
+}
+
+TEST(XmlDocument, NamespaceNamesOfElements) {
+    // A document parsed into storage that held another one before: the
+    // names are the second document's own.
+    XmlDocument doc;
+    ASSERT_TRUE(XmlDocument::parse("<a xmlns=\"urn:earlier\" xmlns:p=\"urn:other\"><p:b/></a>", doc));
+    ASSERT_TRUE(XmlDocument::parse("<root xmlns=\"urn:default\" xmlns:p=\"urn:p\" xmlns:q=\"urn:p\">"
+                                   "<p:a/><q:a/><b xmlns=\"\"/><c/><p:d xmlns:p=\"urn:rebound\"/><p:e/></root>",
+                                   doc));
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
+        if (doc.node(i).is_element()) names.emplace_back(doc.node(i).namespace_name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"urn:default", "urn:p", "urn:p", "", "urn:default", "urn:rebound",
+                                               "urn:p"}));
+    EXPECT_EQ(doc.document().namespace_name(), "");
 }
 
 }  // namespace

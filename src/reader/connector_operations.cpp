@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "reader/secret_masking.h"
+
 namespace tarnwick {
 
 namespace {
@@ -71,7 +73,7 @@ std::string describe_connector(std::string_view connector, std::string_view oper
         description += "- ";
         description += attribute.local_name;
         description += " = ";
-        description += attribute.value;
+        description += shown_attribute_value(element, attribute);
         description += '\n';
     }
     return description;

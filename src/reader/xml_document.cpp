@@ -3,8 +3,10 @@
 #include <expat.h>
 
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace tarnwick {
 
@@ -13,6 +15,11 @@ namespace {
 // Separates namespace name, local name and prefix in the names that expat
 // reports; it cannot occur in a name.
 constexpr char kNamespaceSeparator = '\x01';
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 
 }  // namespace
 
@@ -23,6 +30,10 @@ struct XmlTreeBuilder {
     std::vector<std::uint32_t> open;          // elements not yet closed; [0] is the document
     std::vector<std::uint32_t> last_child;    // last child of each open node
     std::uint32_t open_text = XmlDocument::kNone;  // the text node still growing
+    // The namespace names seen so far, each stored once; elements in a row
+    // mostly share one, so the last is tried first.
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> namespace_numbers{};
+    std::uint32_t last_namespace = 0;
     bool refused = false;
 
     using Span = XmlDocument::Span;
@@ -40,6 +51,25 @@ struct XmlTreeBuilder {
         span.offset = static_cast<std::uint32_t>(doc.strings_.size());
         span.length = static_cast<std::uint32_t>(s.size());
         doc.strings_.append(s);
+        return true;
+    }
+
+    // The number of a namespace name: 1 + its place in the document's list,
+    // where a name not seen before is added.
+    bool number_namespace(std::string_view name, std::uint32_t& number) {
+        if (last_namespace != 0 && doc.view(doc.namespaces_[last_namespace - 1]) == name) {
+            number = last_namespace;
+            return true;
+        }
+        if (const auto found = namespace_numbers.find(name); found != namespace_numbers.end()) {
+            number = last_namespace = found->second;
+            return true;
+        }
+        Span span;
+        if (!store(name, span)) return false;
+        doc.namespaces_.push_back(span);
+        number = last_namespace = static_cast<std::uint32_t>(doc.namespaces_.size());
+        namespace_numbers.emplace(std::string(name), number);
         return true;
     }
 
@@ -63,14 +93,17 @@ struct XmlTreeBuilder {
     }
 
     // Splits "namespace\1local\1prefix" (or "namespace\1local", or "local").
-    static void split_name(const char* name, std::string_view& local, std::string_view& prefix) {
+    static void split_name(const char* name, std::string_view& namespace_name, std::string_view& local,
+                           std::string_view& prefix) {
         std::string_view all(name);
         std::size_t first = all.find(kNamespaceSeparator);
         if (first == std::string_view::npos) {
+            namespace_name = {};
             local = all;
             prefix = {};
             return;
         }
+        namespace_name = all.substr(0, first);
         std::string_view rest = all.substr(first + 1);
         std::size_t second = rest.find(kNamespaceSeparator);
         if (second == std::string_view::npos) {
@@ -89,13 +122,14 @@ struct XmlTreeBuilder {
             return;
         }
         XmlDocument::Node node = XmlDocument::make_node(XmlNodeKind::Element);
-        std::string_view local, prefix;
-        split_name(name, local, prefix);
+        std::string_view namespace_name, local, prefix;
+        split_name(name, namespace_name, local, prefix);
         if (!store(local, node.local_name) || !store(prefix, node.prefix)) return;
+        if (!namespace_name.empty() && !number_namespace(namespace_name, node.namespace_name)) return;
         node.first_attribute = static_cast<std::uint32_t>(doc.attributes_.size());
         for (const char** a = atts; *a != nullptr; a += 2) {
             XmlDocument::Attribute attribute;
-            split_name(a[0], local, prefix);
+            split_name(a[0], namespace_name, local, prefix);
             if (!store(local, attribute.local_name) || !store(prefix, attribute.prefix) ||
                 !store(a[1], attribute.value)) {
                 return;
@@ -178,6 +212,7 @@ bool XmlDocument::parse(std::string_view text, XmlDocument& doc) {
 
     doc.nodes_.clear();
     doc.attributes_.clear();
+    doc.namespaces_.clear();
     doc.strings_.clear();
     doc.nodes_.reserve(text.size() / 32 + 16);
     doc.attributes_.reserve(text.size() / 64 + 16);
@@ -215,6 +250,11 @@ std::string_view XmlNode::local_name() const {
 
 std::string_view XmlNode::prefix() const {
     return is_element() ? doc_->view(doc_->nodes_[index_].prefix) : std::string_view();
+}
+
+std::string_view XmlNode::namespace_name() const {
+    const std::uint32_t number = doc_->nodes_[index_].namespace_name;
+    return number == 0 ? std::string_view() : doc_->view(doc_->namespaces_[number - 1]);
 }
 
 bool XmlNode::qualified_name_is(std::string_view name) const {

@@ -43,6 +43,9 @@ public:
     // also in a default namespace).
     std::string_view local_name() const;
     std::string_view prefix() const;
+    // The element's namespace name (the URI its prefix, or the default
+    // namespace, is bound to); empty when it is in no namespace.
+    std::string_view namespace_name() const;
     // Whether the qualified name as written ("prefix:local", or the local
     // name alone when there is no prefix) equals `name`.
     bool qualified_name_is(std::string_view name) const;
@@ -109,6 +112,7 @@ private:
     };
     struct Node {
         XmlNodeKind kind = XmlNodeKind::Element;
+        std::uint32_t namespace_name = 0;  // element: 0 for none, else 1 + its index in namespaces_
         std::uint32_t next_sibling = kNone;
         std::uint32_t first_child = kNone;
         std::uint32_t subtree_end = 0;
@@ -132,6 +136,7 @@ private:
 
     std::vector<Node> nodes_;
     std::vector<Attribute> attributes_;
+    std::vector<Span> namespaces_;  // each namespace name of the document, once
     std::string strings_;
 };
 
