@@ -2,10 +2,8 @@
 // writing of all four documents, as the command runs them.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -187,14 +185,6 @@ TEST(FaultCases, SymbolicLinkLoopsAreListedButNeverEntered) {
     EXPECT_TRUE(generated.ok()) << generated.error();
 }
 
-// Makes `path` a file that takes no room on disk but reports three gigabytes.
-void make_sparse_3gib(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
-    ::close(fd);
-}
-
 // Crafted project folders: something other than a regular file in one
 // document's place. The command answers with the I/O error's text, writes and
 // creates nothing outside the folder, and keeps the order of the set: the
@@ -292,7 +282,7 @@ TEST(FaultCases, AFifoNamedLikeAConfigurationFileIsSkippedWithoutWaiting) {
 TEST(FaultCases, AConfigurationFileLargerThanTheParserTakesIsSkipped) {
     ScratchDir project;
     project.write("a.xml", kOneFlow);
-    make_sparse_3gib(project.path() / "huge.xml");
+    tarnwick::testing::write_sparse_file(project.path() / "huge.xml", std::uint64_t{3} << 30);
     Result<MuleProject> scanned = scan_project(project.str());
     ASSERT_TRUE(scanned.ok());
     ASSERT_EQ(scanned.value().flows.size(), 1u);

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -196,14 +194,9 @@ TEST(ReadTextFile, RegularFilesWithinTheLimitOnly) {
     fs::create_symlink(dir.path() / "plain.xml", dir.path() / "link.xml");
     fs::create_symlink("/dev/zero", dir.path() / "device.xml");  // would never end if read
     make_fifo(dir.path() / "fifo.xml");
-    {
-        // Three gigabytes that take no room on disk: refused by the size
-        // alone, before any storage is taken for them.
-        const int fd = ::open((dir.path() / "sparse.xml").c_str(), O_WRONLY | O_CREAT, 0644);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);
-        ::close(fd);
-    }
+    // Three gigabytes that take no room on disk: refused by the size alone,
+    // before any storage is taken for them.
+    tarnwick::testing::write_sparse_file(dir.path() / "sparse.xml", std::uint64_t{3} << 30);
     const struct {
         const char* name;
         std::size_t max_bytes;
@@ -309,12 +302,7 @@ TEST(WriteWholeFile, AWriteTheSystemRefusesGivesItsMessage) {
     ScratchDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     const std::string path = dir.str() + "/mule_documentation.md";
-    const int status = tarnwick::testing::run_unprivileged([&] {
-        // Files may grow to 16 bytes; the write past that fails with EFBIG
-        // instead of a signal.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{16, 16};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    const int status = tarnwick::testing::run_with_file_size_limit(16, [&] {
         const Status written = write_whole_file(path, std::string(1000, 'x'));
         return !written.ok() && written.error() == "File too large (os error 27)" ? 0 : 1;
     });

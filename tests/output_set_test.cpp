@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
-#include <sys/resource.h>
 
 #include "main/command.h"
 #include "support/test_support.h"
@@ -77,12 +75,8 @@ TEST(OutputSet, AWriteTheSystemRefusesGivesItsMessage) {
     ScratchDir dir;
     fs::permissions(dir.path(), fs::perms::all);
     const std::string docx_path = dir.str() + "/mule_documentation.docx";
-    const int status = tarnwick::testing::run_unprivileged([&] {
-        // Files may grow to 100 bytes; the DOCX write past that fails with
-        // EFBIG instead of a signal.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{100, 100};
-        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+    // The DOCX write fails when the file reaches 100 bytes.
+    const int status = tarnwick::testing::run_with_file_size_limit(100, [&] {
         Status written = write_documentation(small_project(), docx_path);
         return !written.ok() && written.error() == "File too large (os error 27)" ? 0 : 1;
     });

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -163,10 +162,7 @@ TEST(ScriptRule, ResourcesFolderIsTheProjectsOwn) {
         {"a resource larger than the parser takes",
          [](const fs::path& p) {
              fs::create_directories(p / "src/main/resources");
-             const int fd = ::open((p / "src/main/resources/a.groovy").c_str(), O_WRONLY | O_CREAT, 0644);
-             ASSERT_GE(fd, 0);
-             ASSERT_EQ(::ftruncate(fd, off_t{3} << 30), 0);  // sparse: no room taken on disk
-             ::close(fd);
+             tarnwick::testing::write_sparse_file(p / "src/main/resources/a.groovy", std::uint64_t{3} << 30);
          },
          "a.groovy", false},
     };

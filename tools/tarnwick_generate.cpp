@@ -1,5 +1,7 @@
 // tarnwick-generate PROJECT_PATH: one generation without the window. Prints
-// the answer the page would get: the DOCX path, or the error text.
+// the answer the page would get: the DOCX path, or the error text. The path
+// is used as the bytes it was given, so a folder whose name is not UTF-8
+// works as any other.
 #include <cstdio>
 #include <string>
 

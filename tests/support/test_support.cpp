@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <future>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -48,6 +49,20 @@ int run_unprivileged(const std::function<int()>& body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+int run_with_file_size_limit(std::uint64_t max_bytes, const std::function<int()>& body) {
+    return run_unprivileged([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{max_bytes, max_bytes};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 97;
+        return body();
+    });
+}
+
+void write_sparse_file(const std::filesystem::path& path, std::uint64_t size) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc).close();
+    std::filesystem::resize_file(path, size);
 }
 
 bool returns_without_fifo_peer(const std::filesystem::path& fifo, const std::function<void()>& body) {

@@ -1,6 +1,7 @@
 // Small helpers shared by the unit tests: scratch folders and file writing.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -31,6 +32,13 @@ private:
 // Returns the child's exit status: `body`'s result, or 98 when it did not end
 // normally, or 99 when the user could not be changed.
 int run_unprivileged(const std::function<int()>& body);
+
+// Runs `body` as run_unprivileged does, with files limited to `max_bytes`:
+// a write past that fails with EFBIG ("File too large") instead of a signal.
+int run_with_file_size_limit(std::uint64_t max_bytes, const std::function<int()>& body);
+
+// Makes `path` a file that reports `size` bytes and takes no room on disk.
+void write_sparse_file(const std::filesystem::path& path, std::uint64_t size);
 
 // Runs `body` on a thread of its own and waits for it. While an open of
 // `fifo` waits for a peer that never comes, `body` cannot return: after ten
