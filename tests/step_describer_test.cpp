@@ -28,12 +28,10 @@ Described describe(const std::string& body) {
         ADD_FAILURE() << "fixture does not parse: " << body;
         return {};
     }
-    Described out;
-    DependencySet dependencies;
-    std::uint64_t counter = 1;
-    describe_steps(parsed.value().document().first_child(), out.steps, 0, dependencies, counter, "");
-    out.dependencies = dependencies.names;
-    return out;
+    const std::string project_path;
+    StepContext context(project_path);
+    describe_steps(parsed.value().document().first_child(), context);
+    return Described{context.steps, context.dependencies.names};
 }
 
 TEST(StepDescriber, WorkedExample) {

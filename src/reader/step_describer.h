@@ -21,18 +21,23 @@ struct DependencySet {
     void insert(std::string_view name);
 };
 
-// Describes the child elements of `node` into `steps`, `dependencies` and
-// `counter` (the number of the next numbered step line). `level` is the
+// What every level of one flow's description shares: the project folder
+// that script resources are read from, the step lines and called flows
+// gathered so far, and the number of the next numbered step line.
+struct StepContext {
+    explicit StepContext(const std::string& project) : project_path(project) {}
+
+    const std::string& project_path;
+    std::vector<std::string> steps;
+    DependencySet dependencies;
+    std::uint64_t counter = 1;
+};
+
+// Describes the child elements of `node` into `context`. `level` is the
 // nesting level of those children: 0 for the direct children of a flow.
-void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t level,
-                    DependencySet& dependencies, std::uint64_t& counter, const std::string& project_path);
+void describe_steps(XmlNode node, StepContext& context, std::size_t level = 0);
 
 // The text with every "#[" and then every "]" removed.
 std::string clean_expression(std::string_view text);
-
-// Whether an element's name equals a table key: a key with a colon is
-// compared with the qualified name as written, one without with the local
-// name.
-bool element_name_matches(XmlNode element, std::string_view key);
 
 }  // namespace tarnwick

@@ -39,9 +39,6 @@ public:
     // also in a default namespace).
     std::string_view local_name() const;
     std::string_view prefix() const;
-    // Whether the qualified name as written ("prefix:local", or the local
-    // name alone when there is no prefix) equals `name`.
-    bool qualified_name_is(std::string_view name) const;
 
     // The value of the attribute of this local name among the attributes
     // written without a prefix.
