@@ -52,7 +52,6 @@ std::string read_file(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-std::filesystem::path fixtures_dir() { return TARNWICK_FIXTURES_DIR; }
 std::filesystem::path source_dir() { return TARNWICK_SOURCE_DIR; }
 
 }  // namespace tarnwick::testing

@@ -38,8 +38,6 @@ std::string read_file(const std::filesystem::path& path);
 inline constexpr const char* kDocumentNames[] = {"mule_documentation.docx", "mule_documentation.md",
                                                  "mule_documentation.json", "mule_documentation.html"};
 
-// The folder of the committed test fixtures.
-std::filesystem::path fixtures_dir();
 // The repository's top folder.
 std::filesystem::path source_dir();
 
