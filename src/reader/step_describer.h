@@ -26,6 +26,8 @@ struct DependencySet {
 // gathered so far, and the number of the next numbered step line.
 struct StepContext {
     explicit StepContext(const std::string& project) : project_path(project) {}
+    // The folder is held by reference: a temporary would not outlive the context.
+    explicit StepContext(std::string&&) = delete;
 
     const std::string& project_path;
     std::vector<std::string> steps;
