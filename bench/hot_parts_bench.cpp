@@ -80,11 +80,9 @@ void BM_DescribeSteps(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (XmlNode flow : flows) {
-            std::vector<std::string> steps;
-            DependencySet dependencies;
-            std::uint64_t counter = 1;
-            describe_steps(flow, steps, 0, dependencies, counter, resources);
-            benchmark::DoNotOptimize(steps.data());
+            StepContext context(resources);
+            describe_steps(flow, context);
+            benchmark::DoNotOptimize(context.steps.data());
         }
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

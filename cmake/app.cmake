@@ -30,12 +30,13 @@ add_library(tarnwick_shell STATIC ${CMAKE_SOURCE_DIR}/src/shell/web_shell_gtk.cp
 target_include_directories(tarnwick_shell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tarnwick_shell PUBLIC nlohmann_json::nlohmann_json PRIVATE PkgConfig::TARNWICK_GTK ZLIB::ZLIB)
 
-file(GLOB tarnwick_app_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/main/app_*.cpp)
 add_executable(tarnwick
   ${CMAKE_SOURCE_DIR}/src/main/main.cpp
-  ${tarnwick_app_sources}
+  ${CMAKE_SOURCE_DIR}/src/main/app_context.cpp
   ${tarnwick_generated_dir}/page_asset.cpp
   ${tarnwick_generated_dir}/icon_asset.cpp)
+# main/package_version.h, configured from the project's version.
+target_include_directories(tarnwick PRIVATE ${tarnwick_generated_dir})
 target_link_libraries(tarnwick PRIVATE tarnwick_shell tarnwick_core)
 set_target_properties(tarnwick PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 

@@ -2,8 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "support/test_support.h"
+
 namespace tarnwick {
 namespace {
+
+namespace fs = std::filesystem;
+using tarnwick::testing::kDocumentNames;
+using tarnwick::testing::ScratchDir;
 
 struct RejectionCase {
     const char* command;
@@ -48,6 +56,34 @@ TEST(CommandHandler, EmptyPathFindsNoXmlFiles) {
     CommandReply reply = command_handler("generate_document", nlohmann::json{{"projectPath", ""}});
     EXPECT_FALSE(reply.resolved);
     EXPECT_EQ(reply.text, "No XML files found");
+}
+
+TEST(GenerateDocument, SampleProjectResolvesWithTheDocxPath) {
+    ScratchDir dir;
+    fs::copy(testing::source_dir() / "examples/order-service", dir.path() / "order-service",
+             fs::copy_options::recursive);
+    const std::string project = dir.str() + "/order-service";
+    CommandReply reply = command_handler("generate_document", nlohmann::json{{"projectPath", project}, {"extra", 1}});
+    EXPECT_TRUE(reply.resolved) << reply.text;
+    EXPECT_EQ(reply.text, project + "/mule_documentation.docx");
+    for (const char* name : kDocumentNames) EXPECT_TRUE(fs::exists(dir.path() / "order-service" / name)) << name;
+}
+
+TEST(GenerateDocument, APathNamingAFileIsScannedButCannotHoldTheDocuments) {
+    ScratchDir dir;
+    const fs::path file = dir.write("orders.xml", "<mule><flow name=\"f\"/></mule>");
+    Result<std::string> outcome = generate_document(file.string());
+    ASSERT_FALSE(outcome.ok());
+    EXPECT_EQ(outcome.error(), "Not a directory (os error 20)");
+}
+
+TEST(GenerateDocument, FilesThatAllFailToParseStillSucceed) {
+    ScratchDir dir;
+    dir.write("broken.xml", "<mule>");
+    Result<std::string> outcome = generate_document(dir.str() + "/");
+    ASSERT_TRUE(outcome.ok());
+    EXPECT_EQ(outcome.value(), dir.str() + "//mule_documentation.docx");
+    EXPECT_TRUE(fs::exists(dir.path() / "mule_documentation.html"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "reader/element_name.h"
+
 namespace tarnwick {
 namespace {
 
@@ -10,9 +12,9 @@ namespace {
 std::string operation_of(const std::string& xml) {
     Result<XmlDocument> parsed = XmlDocument::parse(xml);
     if (!parsed.ok()) return "fixture does not parse";
-    XmlNode e = parsed.value().document().first_child();
-    const bool prefixed = !e.prefix().empty();
-    return describe_operation(prefixed ? e.prefix() : e.local_name(), prefixed ? e.local_name() : "", e);
+    const XmlNode e = parsed.value().document().first_child();
+    const ColonSplit split = split_at_colon(element_name(e));
+    return describe_operation(split.before, split.after, e);
 }
 
 TEST(ConnectorRule, KnownOperationsAndTheGenericDescription) {

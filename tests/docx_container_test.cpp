@@ -184,5 +184,32 @@ TEST(DocxContainer, AFailureMidEntryFinishesWhatItCan) {
     EXPECT_EQ(read32(zip, header + 18), document.size());
 }
 
+// Every size and offset must fit 32 bits: the last entry may end at
+// 0xFFFFFFFF, where the central directory then starts, and not one byte
+// further. A package that does not fit is refused (with kLargeFileError);
+// only the lengths are needed to see it, not gigabytes of parts.
+TEST(DocxContainer, RefusesPackagesThatWouldNeedZip64) {
+    constexpr std::uint64_t kLimit = 0xFFFFFFFF;
+    constexpr std::uint64_t kHeader = 30;  // local file header before the name
+    const struct {
+        const char* what;
+        std::vector<ZipEntryLengths> entries;
+        bool fits;
+    } cases[] = {
+        {"no entries", {}, true},
+        {"the directories and a small part", {{5, 0}, {11, 0}, {6, 0}, {9, 0}, {17, 4096}}, true},
+        {"a part ending at the last offset", {{5, 0}, {17, kLimit - 2 * kHeader - 5 - 17}}, true},
+        {"a part ending one byte further", {{5, 0}, {17, kLimit - 2 * kHeader - 5 - 17 + 1}}, false},
+        {"a part of 0xFFFFFFFF bytes", {{17, kLimit}}, false},
+        {"a part of 4 GiB", {{17, kLimit + 1}}, false},
+        {"an entry starting at the last offset", {{17, kLimit - kHeader - 17}, {5, 0}}, false},
+        {"parts that only together pass the limit", {{17, kLimit / 2}, {17, kLimit / 2}}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fits_without_zip64(c.entries), c.fits);
+    }
+}
+
 }  // namespace
 }  // namespace tarnwick

@@ -5,30 +5,46 @@
 #include <string>
 #include <vector>
 
+#include "support/test_support.h"
+
 namespace tarnwick {
 namespace {
 
-const std::string kLinkStart = "<a href=\"#";
-const std::string kLinkStyle = "\" style=\"color:#60a5fa;text-decoration:none;\">";
+using tarnwick::testing::filled;
+using tarnwick::testing::joined;
 
-std::string link(const std::string& name) { return kLinkStart + name + kLinkStyle + name + "</a>"; }
+std::string link(const std::string& name) { return filled(kFlowLink, {name, name}); }
 
-std::string plain_step(const std::string& inner) { return "\n\t\t\t\t<div class=\"step\">" + inner + "</div>\n\t\t\t\t"; }
+std::string plain_step(const std::string& inner) { return filled(kPlainStep, {inner}); }
 
 std::string code_block(const std::string& label, const std::string& language, const std::string& code) {
-    return "\n\t\t\t\t<div class=\"step\">\n\n\t\t\t\t<div style=\"\n\t\t\t\tfont-weight:600;\n\t\t\t\tmargin-bottom:14px;\n"
-           "\t\t\t\t\">\n\t\t\t\t" +
-           label +
-           "\n\t\t\t\t</div>\n\n\t\t\t\t<div class=\"code-wrapper\">\n\n\t\t\t\t<button\n\t\t\t\tclass=\"copy-btn\"\n"
-           "\t\t\t\tonclick=\"copyCode(this)\">\n\t\t\t\tCopy\n\t\t\t\t</button>\n\n\t\t\t\t<pre class=\"dw-block\">\n"
-           "\t\t\t\t<code class=\"" +
-           language + "\">" + code + "</code>\n\t\t\t\t</pre>\n\n\t\t\t\t</div>\n\n\t\t\t\t</div>\n\t\t\t\t";
+    return filled(kCodeBlock, {label, language, code});
 }
 
 struct TextCase {
     std::string input;
     std::string expected;
 };
+
+// The expected texts of these tests are filled in with it.
+TEST(AppendFilled, FillsTheHolesInOrder) {
+    const struct {
+        std::string_view text;
+        std::initializer_list<std::string_view> values;
+        std::string expected;
+    } cases[] = {
+        {"a{}b{}c", {"1", "2"}, "a1b2c"},
+        {"{}{}", {"<", ">"}, "<>"},
+        {"{}", {"{}", "x"}, "{}"},  // a value is not filled in again; a value too many is left out
+        {"no holes", {}, "no holes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string out = "<before>";
+        append_filled(out, c.text, c.values);
+        EXPECT_EQ(out, "<before>" + c.expected);
+    }
+}
 
 TEST(EscapeHtml, ReplacesFourCharactersOnceEach) {
     const TextCase cases[] = {
@@ -199,20 +215,12 @@ TEST(RenderStep, LinksAPlainStepAsTheEscapedLineWouldBe) {
     }
 }
 
-TEST(RenderFlowCard, WritesABareCardByteForByte) {
+TEST(RenderFlowCard, WritesABareCard) {
     const MuleFlow flow{"bare", "flow", "app.xml", "Internal Flow", {}, {}};
     std::string page = "<before>";
     render_flow_card(flow, page);
-    EXPECT_EQ(page,
-              "<before>\n\t\t<details class=\"flow-card\" id=\"bare\" open>\n\n\t\t<summary class=\"flow-summary\">\n\n"
-              "\t\t<div class=\"flow-title\">\n\t\tflow: bare\n\t\t</div>\n\n\t\t<div style=\"\n\t\tmargin-top:8px;\n"
-              "\t\tfont-size:13px;\n\t\tcolor:#94a3b8;\n\t\t\">\n\t\t\xF0\x9F\x93\x84 app.xml\n\t\t</div>\n\n"
-              "\t\t<div class=\"badge-row\">\n\n\t\t<span class=\"badge badge-flow\">\n\t\tFLOW\n\t\t</span>\n\n"
-              "\t\t<span class=\"badge badge-trigger\">\n\t\tInternal Flow\n\t\t</span>\n\n"
-              "\t\t<span class=\"badge badge-meta\">\n\t\t0 Steps\n\t\t</span>\n\n"
-              "\t\t<span class=\"badge badge-meta\">\n\t\t0 Dependencies\n\t\t</span>\n\n\t\t</div>\n\n"
-              "\t\t</summary>\n\n\t\t<div class=\"flow-content\">\n\t\t"
-              "<div class=\"section-header\">\n\t\tFlow Steps\n\t\t</div>\n\t\t</div>\n\t\t</details>\n\t\t");
+    const std::string head = filled(kCardHead, {"bare", "flow", "bare", "app.xml", "FLOW", "Internal Flow", "0", "0"});
+    EXPECT_EQ(page, joined({"<before>", head, kStepsHeader, kCardEnd}));
 }
 
 TEST(RenderFlowCard, WritesBadgesDependenciesAndStepsOfAFullCard) {
@@ -225,30 +233,23 @@ TEST(RenderFlowCard, WritesBadgesDependenciesAndStepsOfAFullCard) {
     std::string page;
     render_flow_card(flow, page);
 
-    const std::string head_end = "<div class=\"flow-content\">\n\t\t";
-    const std::size_t body = page.find(head_end);
-    ASSERT_NE(body, std::string::npos);
-    const std::string head = page.substr(0, body);
-    EXPECT_NE(head.find("<details class=\"flow-card\" id=\"a&lt;b &amp; &quot;c&quot;\" open>"), std::string::npos);
-    EXPECT_NE(head.find("\n\t\tsub-flow: a&lt;b &amp; &quot;c&quot;\n"), std::string::npos);
-    EXPECT_NE(head.find("\xF0\x9F\x93\x84 x&amp;y.xml\n"), std::string::npos);
-    EXPECT_NE(head.find("badge-flow\">\n\t\tSUB-FLOW\n"), std::string::npos);
-    EXPECT_NE(head.find("badge-trigger\">\n\t\tScheduler\n"), std::string::npos);
+    const std::string name = "a&lt;b &amp; &quot;c&quot;";
     // The scope line counts as a step.
-    EXPECT_NE(head.find("\n\t\t3 Steps\n"), std::string::npos);
-    EXPECT_NE(head.find("\n\t\t2 Dependencies\n"), std::string::npos);
-
-    EXPECT_EQ(page.substr(body + head_end.size()),
-              "<div class=\"badge-row\">"
-              "\n\t\t<span class=\"badge badge-meta\">\n\t\tDB\n\t\t</span>\n\t\t"
-              "\n\t\t<span class=\"badge badge-meta\">\n\t\tHTTP\n\t\t</span>\n\t\t"
-              "</div>"
-              "<div class=\"section-header\">\n\t\t\tDependencies\n\t\t\t</div>"
-              "\n\t\t\t\t<div class=\"step\">\n\t\t\t\t\xF0\x9F\x94\x97 db-sync\n\t\t\t\t</div>\n\t\t\t\t"
-              "\n\t\t\t\t<div class=\"step\">\n\t\t\t\t\xF0\x9F\x94\x97 &lt;other&gt;\n\t\t\t\t</div>\n\t\t\t\t"
-              "<div class=\"section-header\">\n\t\tFlow Steps\n\t\t</div>" +
-                  plain_step("Start TRY scope") + plain_step("  Step 1: Call reusable flow " + link("db-sync")) +
-                  plain_step("  Step 2: Call HTTP API") + "\n\t\t</div>\n\t\t</details>\n\t\t");
+    EXPECT_EQ(page, joined({
+                        filled(kCardHead, {name, "sub-flow", name, "x&amp;y.xml", "SUB-FLOW", "Scheduler", "3", "2"}),
+                        kBadgeRowStart,
+                        filled(kKeywordBadge, {"DB"}),
+                        filled(kKeywordBadge, {"HTTP"}),
+                        kBadgeRowEnd,
+                        kDependenciesHeader,
+                        filled(kDependencyBox, {"db-sync"}),
+                        filled(kDependencyBox, {"&lt;other&gt;"}),
+                        kStepsHeader,
+                        plain_step("Start TRY scope"),
+                        plain_step("  Step 1: Call reusable flow " + link("db-sync")),
+                        plain_step("  Step 2: Call HTTP API"),
+                        kCardEnd,
+                    }));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 
-#include "main/command.h"
 #include "support/test_support.h"
 
 namespace tarnwick {
@@ -99,34 +98,6 @@ TEST(OutputSet, ReadOnlyProjectFolderGivesPermissionDenied) {
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(docx_path));
     EXPECT_EQ(read_file(dir.path() / "mule_documentation.md"), "earlier");
-}
-
-TEST(GenerateDocument, SampleProjectResolvesWithTheDocxPath) {
-    ScratchDir dir;
-    fs::copy(testing::source_dir() / "examples/order-service", dir.path() / "order-service",
-             fs::copy_options::recursive);
-    const std::string project = dir.str() + "/order-service";
-    CommandReply reply = command_handler("generate_document", nlohmann::json{{"projectPath", project}, {"extra", 1}});
-    EXPECT_TRUE(reply.resolved) << reply.text;
-    EXPECT_EQ(reply.text, project + "/mule_documentation.docx");
-    for (const char* name : kDocumentNames) EXPECT_TRUE(fs::exists(dir.path() / "order-service" / name)) << name;
-}
-
-TEST(GenerateDocument, APathNamingAFileIsScannedButCannotHoldTheDocuments) {
-    ScratchDir dir;
-    const fs::path file = dir.write("orders.xml", "<mule><flow name=\"f\"/></mule>");
-    Result<std::string> outcome = generate_document(file.string());
-    ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(outcome.error(), "Not a directory (os error 20)");
-}
-
-TEST(GenerateDocument, FilesThatAllFailToParseStillSucceed) {
-    ScratchDir dir;
-    dir.write("broken.xml", "<mule>");
-    Result<std::string> outcome = generate_document(dir.str() + "/");
-    ASSERT_TRUE(outcome.ok());
-    EXPECT_EQ(outcome.value(), dir.str() + "//mule_documentation.docx");
-    EXPECT_TRUE(fs::exists(dir.path() / "mule_documentation.html"));
 }
 
 }  // namespace

@@ -29,12 +29,10 @@ Described describe(const std::string& body) {
         ADD_FAILURE() << "fixture does not parse: " << body;
         return {};
     }
-    Described out;
-    DependencySet dependencies;
-    std::uint64_t counter = 1;
-    describe_steps(parsed.value().document().first_child(), out.steps, 0, dependencies, counter, ScriptResources{});
-    out.dependencies = dependencies.names;
-    return out;
+    const ScriptResources resources;
+    StepContext context(resources);
+    describe_steps(parsed.value().document().first_child(), context);
+    return Described{context.steps, context.dependencies.names};
 }
 
 TEST(StepDescriber, WorkedExample) {

@@ -17,7 +17,7 @@ find_program(TARNWICK_WINDRES x86_64-w64-mingw32-windres)
 if(TARNWICK_WINDRES)
   add_test(NAME window_windows_resources
     COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/resources_test.py ${TARNWICK_WINDRES}
-            ${CMAKE_SOURCE_DIR}/src/main/tarnwick.rc ${CMAKE_CURRENT_BINARY_DIR}/window-resources)
+            ${CMAKE_BINARY_DIR}/generated/main/tarnwick.rc ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/window-resources)
 endif()
 
 if(TARGET tarnwick)

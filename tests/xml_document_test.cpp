@@ -94,8 +94,6 @@ TEST(XmlDocument, KeepsNodesInDocumentOrderWithMergedText) {
     ASSERT_TRUE(root.is_element());
     EXPECT_EQ(root.local_name(), "root");
     EXPECT_EQ(root.prefix(), "m");
-    EXPECT_TRUE(root.qualified_name_is("m:root"));
-    EXPECT_FALSE(root.qualified_name_is("root"));
 
     // Namespace declarations are not attributes; a prefixed attribute is
     // never found by its plain name.

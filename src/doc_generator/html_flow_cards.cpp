@@ -9,43 +9,7 @@
 namespace tarnwick {
 namespace {
 
-// The card head. Values: name (the card's id), flow_type, name, file_name,
-// the flow-kind badge, trigger, number of steps, number of dependencies.
-// U+1F4C4 (page) stands before the file name.
-constexpr std::string_view kCardHead =
-    "\n\t\t<details class=\"flow-card\" id=\"{}\" open>\n\n\t\t<summary class=\"flow-summary\">\n\n\t\t"
-    "<div class=\"flow-title\">\n\t\t{}: {}\n\t\t</div>\n\n\t\t<div style=\"\n\t\tmargin-top:8px;\n\t\t"
-    "font-size:13px;\n\t\tcolor:#94a3b8;\n\t\t\">\n\t\t\xF0\x9F\x93\x84 {}\n\t\t</div>\n\n\t\t"
-    "<div class=\"badge-row\">\n\n\t\t<span class=\"badge badge-flow\">\n\t\t{}\n\t\t</span>\n\n\t\t"
-    "<span class=\"badge badge-trigger\">\n\t\t{}\n\t\t</span>\n\n\t\t<span class=\"badge badge-meta\">\n\t\t"
-    "{} Steps\n\t\t</span>\n\n\t\t<span class=\"badge badge-meta\">\n\t\t{} Dependencies\n\t\t</span>\n\n\t\t"
-    "</div>\n\n\t\t</summary>\n\n\t\t<div class=\"flow-content\">\n\t\t";
-
-constexpr std::string_view kBadgeRowStart = "<div class=\"badge-row\">";
-constexpr std::string_view kKeywordBadge = "\n\t\t<span class=\"badge badge-meta\">\n\t\t{}\n\t\t</span>\n\t\t";
-constexpr std::string_view kBadgeRowEnd = "</div>";
-
-constexpr std::string_view kDependenciesHeader =
-    "<div class=\"section-header\">\n\t\t\tDependencies\n\t\t\t</div>";
-// U+1F517 (link) stands before the dependency's name.
-constexpr std::string_view kDependencyBox =
-    "\n\t\t\t\t<div class=\"step\">\n\t\t\t\t\xF0\x9F\x94\x97 {}\n\t\t\t\t</div>\n\t\t\t\t";
-constexpr std::string_view kStepsHeader = "<div class=\"section-header\">\n\t\tFlow Steps\n\t\t</div>";
-constexpr std::string_view kCardEnd = "\n\t\t</div>\n\t\t</details>\n\t\t";
-
-// Values: the label, the language class, the code.
-constexpr std::string_view kCodeBlock =
-    "\n\t\t\t\t<div class=\"step\">\n\n\t\t\t\t<div style=\"\n\t\t\t\tfont-weight:600;\n\t\t\t\t"
-    "margin-bottom:14px;\n\t\t\t\t\">\n\t\t\t\t{}\n\t\t\t\t</div>\n\n\t\t\t\t<div class=\"code-wrapper\">\n\n\t\t\t\t"
-    "<button\n\t\t\t\tclass=\"copy-btn\"\n\t\t\t\tonclick=\"copyCode(this)\">\n\t\t\t\tCopy\n\t\t\t\t</button>\n\n\t\t\t\t"
-    "<pre class=\"dw-block\">\n\t\t\t\t<code class=\"{}\">{}</code>\n\t\t\t\t</pre>\n\n\t\t\t\t</div>\n\n\t\t\t\t"
-    "</div>\n\t\t\t\t";
-constexpr std::string_view kPlainStep = "\n\t\t\t\t<div class=\"step\">{}</div>\n\t\t\t\t";
-
-// Values: the flow's name twice.
-constexpr std::string_view kFlowLink = "<a href=\"#{}\" style=\"color:#60a5fa;text-decoration:none;\">{}</a>";
-
-// The texts above, cut at their holes: the writers append each value straight
+// The card texts, cut at their holes: the writers append each value straight
 // into the page between the pieces.
 constexpr auto kCardHeadPieces = split_at_holes<count_holes(kCardHead) + 1>(kCardHead);
 constexpr auto kKeywordBadgePieces = split_at_holes<count_holes(kKeywordBadge) + 1>(kKeywordBadge);

@@ -91,24 +91,10 @@ constexpr std::string_view kScriptElement =
     "\n\t<script src=\"{}\" integrity=\"{}\" crossorigin=\"anonymous\"></script>";
 constexpr std::string_view kHeadEnd = "\n\t\n\t</head>\n\n\t<body>\n\t";
 
-constexpr std::string_view kSidebarStart =
-    "\n\t<div class=\"sidebar\">\n\n\t<h2>Flows</h2>\n\n\t<input\n\tclass=\"sidebar-search\"\n\tid=\"searchBox\"\n\t"
-    "placeholder=\"Search flows...\"\n\tonkeyup=\"searchFlows()\"\n\t/>\n\t\n\t<div class=\"search-hint\">\n\t"
-    "Search flows, connectors, scripts...\n\t</div>\n\n\t";
-// Values: the flow's name twice.
-constexpr std::string_view kSidebarLink = "<a href=\"#{}\">{}</a>";
+// The texts of the filled parts, cut at their holes.
 constexpr auto kSidebarLinkPieces = split_at_holes<count_holes(kSidebarLink) + 1>(kSidebarLink);
-constexpr std::string_view kSidebarEnd = "</div>";
-
-constexpr std::string_view kContentStart = "\n\t<div class=\"content\">\n\t";
-constexpr std::string_view kConfigurationsHeading = "\n\t<h1>Global Configurations</h1>\n\t";
-// Values: name and config_type.
-constexpr std::string_view kConfigCardStart = "\n\t<div class=\"config-card\">\n\n\t<h2>{} ({})</h2>\n\t";
-constexpr std::string_view kConfigAttribute = "<div>{}</div>";
 constexpr auto kConfigCardStartPieces = split_at_holes<count_holes(kConfigCardStart) + 1>(kConfigCardStart);
 constexpr auto kConfigAttributePieces = split_at_holes<count_holes(kConfigAttribute) + 1>(kConfigAttribute);
-constexpr std::string_view kConfigCardEnd = "</div>";
-constexpr std::string_view kFlowsHeading = "\n\t<h1>Flows</h1>\n\t";
 
 constexpr std::string_view kTailStart = "\n\t</div>\n\t\n\t<script>\n\n\t\t";
 // The page script: the flow search (run on every key release in the search

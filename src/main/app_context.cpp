@@ -2,29 +2,48 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "main/app_assets.h"
 #include "main/command.h"
+#include "main/package_version.h"
 
 namespace tarnwick {
 
-const PackageInfo& package_info() {
-    static const PackageInfo info{
-        "Tarnwick",
-        "1.0.0",
-        SemanticVersion{1, 0, 0},
-        "Generates Document for Mule Applications",
-        "The Tarnwick authors",
-    };
-    return info;
-}
+namespace {
+
+struct SemanticVersion {
+    int major = 0;
+    int minor = 0;
+    int patch = 0;
+};
+
+// The package information. The product's name is also the window's title;
+// the version and the description come from the build.
+struct PackageInfo {
+    std::string_view product_name;
+    std::string_view version_text;
+    SemanticVersion version;
+    std::string_view description;
+    std::string_view authors;
+};
+
+constexpr PackageInfo kPackage{
+    "Tarnwick",
+    kPackageVersionText,
+    SemanticVersion{kPackageVersionMajor, kPackageVersionMinor, kPackageVersionPatch},
+    kPackageDescription,
+    "The Tarnwick authors",
+};
+
+}  // namespace
 
 const ShellContext& app_context() {
     static const ShellContext context{
         "org.tarnwick.Tarnwick",
         "tarnwick",
-        ShellWindow{"main", "Tarnwick", 1200, 760, 800, 500, true, true},
+        ShellWindow{"main", kPackage.product_name, 1200, 760, 800, 500, true, true},
         ShellAsset{"/index.html", "text/html",
                    {assets::page_deflated, assets::page_deflated_size}, assets::page_size},
         {assets::window_icon_rgba, assets::window_icon_rgba_size},

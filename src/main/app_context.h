@@ -2,27 +2,9 @@
 // it is built, and the program's entry.
 #pragma once
 
-#include <string_view>
-
 #include "shell/web_shell.h"
 
 namespace tarnwick {
-
-struct SemanticVersion {
-    int major = 0;
-    int minor = 0;
-    int patch = 0;
-};
-
-struct PackageInfo {
-    std::string_view product_name;
-    std::string_view version_text;
-    SemanticVersion version;
-    std::string_view description;
-    std::string_view authors;
-};
-
-const PackageInfo& package_info();
 
 // The window, the embedded page and the icon, as the shell takes them.
 const ShellContext& app_context();

@@ -5,6 +5,7 @@
 
 #include "model/file_system.h"
 #include "model/text_utils.h"
+#include "reader/element_name.h"
 #include "reader/script_steps.h"
 #include "reader/secret_masking.h"
 #include "reader/step_describer.h"
@@ -28,7 +29,7 @@ bool is_excluded_folder_name(std::string_view name) {
 // Trigger table: the first direct child of a flow that matches a key sets
 // the flow's trigger.
 struct TriggerRow {
-    std::string_view key;  // with a colon: the qualified name as written
+    ElementNameKey key;
     std::string_view label;
 };
 
@@ -45,8 +46,9 @@ constexpr std::string_view kNoTrigger = "Internal Flow";
 std::string_view flow_trigger(XmlNode flow) {
     for (XmlNode child = flow.first_child(); child.valid(); child = child.next_sibling()) {
         if (!child.is_element()) continue;
+        const ElementName name = element_name(child);
         for (const TriggerRow& row : kTriggerTable) {
-            if (element_name_matches(child, row.key)) return row.label;
+            if (row.key.matches(name)) return row.label;
         }
     }
     return kNoTrigger;
@@ -81,11 +83,11 @@ MuleFlow read_flow(XmlNode element, std::string_view file_name, const ScriptReso
     flow.name = element.attribute("name").value_or("Unnamed Flow");
     flow.flow_type = element.local_name();
     flow.file_name = file_name;
-    DependencySet dependencies;
-    std::uint64_t counter = 1;
-    describe_steps(element, flow.steps, 0, dependencies, counter, resources);
+    StepContext context(resources);
+    describe_steps(element, context);
+    flow.steps = std::move(context.steps);
     flow.trigger = flow_trigger(element);
-    flow.dependencies = std::move(dependencies.names);
+    flow.dependencies = std::move(context.dependencies.names);
     return flow;
 }
 

@@ -3,32 +3,12 @@
 #include <array>
 
 #include "reader/connector_operations.h"
+#include "reader/element_name.h"
 #include "reader/script_steps.h"
 
 namespace tarnwick {
 
 namespace {
-
-// A table key split at its colon once, when the table is built: a key with a
-// colon is compared with the qualified name as written (prefix and local
-// name), one without with the local name alone.
-struct NameKey {
-    std::string_view prefix;
-    std::string_view local;
-    bool qualified = false;
-
-    constexpr NameKey(const char* key) : NameKey(std::string_view(key)) {}
-    constexpr NameKey(std::string_view key) {
-        const std::size_t colon = key.find(':');
-        qualified = colon != std::string_view::npos;
-        prefix = qualified ? key.substr(0, colon) : std::string_view();
-        local = qualified ? key.substr(colon + 1) : key;
-    }
-
-    bool matches(std::string_view element_local, std::string_view element_prefix) const {
-        return local == element_local && (!qualified || prefix == element_prefix);
-    }
-};
 
 // A value taken from an attribute of the element, with its default.
 struct Fill {
@@ -40,7 +20,7 @@ struct Fill {
 // Scope table: elements that open a scope line and (but for the scheduler)
 // have their content described one level deeper.
 struct ScopeRow {
-    NameKey key;
+    ElementNameKey key;
     std::string_view text;  // "{}" is replaced by the fill
     Fill fill;
     bool describe_children;
@@ -68,7 +48,7 @@ enum class StepRule { Text, Script, Transform };
 // Step table: elements with a description of their own. A Text row fills its
 // "{}" places in order; the flow reference also records the called flow.
 struct StepRow {
-    NameKey key;
+    ElementNameKey key;
     StepRule rule;
     std::string_view text;
     std::array<Fill, 2> fills;
@@ -129,11 +109,6 @@ void DependencySet::insert(std::string_view name) {
     if (inserted) names.push_back(*it);
 }
 
-bool element_name_matches(XmlNode element, std::string_view key) {
-    if (key.find(':') != std::string_view::npos) return element.qualified_name_is(key);
-    return element.local_name() == key;
-}
-
 std::string clean_expression(std::string_view text) {
     std::string without_openers;
     without_openers.reserve(text.size());
@@ -152,16 +127,14 @@ std::string clean_expression(std::string_view text) {
     return cleaned;
 }
 
-void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t level,
-                    DependencySet& dependencies, std::uint64_t& counter, const ScriptResources& resources) {
+void describe_steps(XmlNode node, StepContext& context, std::size_t level) {
     for (XmlNode child = node.first_child(); child.valid(); child = child.next_sibling()) {
         if (!child.is_element()) continue;
 
-        const std::string_view local = child.local_name();
-        const std::string_view prefix = child.prefix();
+        const ElementName name = element_name(child);
         const ScopeRow* scope = nullptr;
         for (const ScopeRow& row : kScopeTable) {
-            if (row.key.matches(local, prefix)) {
+            if (row.key.matches(name)) {
                 scope = &row;
                 break;
             }
@@ -170,52 +143,46 @@ void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t l
             std::string line;
             append_indent(line, level);
             line += fill_template(scope->text, child, std::array<Fill, 1>{scope->fill});
-            steps.push_back(std::move(line));
-            if (scope->describe_children) {
-                describe_steps(child, steps, level + 1, dependencies, counter, resources);
-            }
+            context.steps.push_back(std::move(line));
+            if (scope->describe_children) describe_steps(child, context, level + 1);
             continue;
         }
 
         const StepRow* step = nullptr;
         for (const StepRow& row : kStepTable) {
-            if (row.key.matches(local, prefix)) {
+            if (row.key.matches(name)) {
                 step = &row;
                 break;
             }
         }
         std::string description;
         if (step == nullptr) {
-            // The qualified name split at its colon: prefix and local name, or
-            // the whole local name and no operation.
-            const bool prefixed = !prefix.empty();
-            const std::string_view connector = prefixed ? prefix : local;
-            const std::string_view operation = prefixed ? local : std::string_view();
-            description = describe_operation(connector, operation, child);
+            // The connector and the operation: the qualified name split at its
+            // colon.
+            const ColonSplit split = split_at_colon(name);
+            description = describe_operation(split.before, split.after, child);
         } else if (step->rule == StepRule::Script) {
-            description = describe_script(child, resources);
+            description = describe_script(child, context.resources);
         } else if (step->rule == StepRule::Transform) {
             description = describe_transform(child);
         } else {
             std::string called;
             description = fill_template(step->text, child, step->fills, &called);
-            if (step->records_dependency) dependencies.insert(called);
+            if (step->records_dependency) context.dependencies.insert(called);
         }
 
         std::string line;
-        const std::string number = std::to_string(counter);
+        const std::string number = std::to_string(context.counter);
         line.reserve(2 * level + 7 + number.size() + description.size());
         append_indent(line, level);
         line += "Step ";
         line += number;
         line += ": ";
         line += description;
-        steps.push_back(std::move(line));
-        ++counter;
+        context.steps.push_back(std::move(line));
+        ++context.counter;
 
-        if (step == nullptr || step->rule != StepRule::Transform) {
-            describe_steps(child, steps, level + 1, dependencies, counter, resources);
-        }
+        if (step == nullptr || step->rule != StepRule::Transform) describe_steps(child, context, level + 1);
     }
 }
 

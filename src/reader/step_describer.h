@@ -23,19 +23,25 @@ struct DependencySet {
 
 struct ScriptResources;
 
-// Describes the child elements of `node` into `steps`, `dependencies` and
-// `counter` (the number of the next numbered step line). `level` is the
+// What every level of one flow's description shares: where script resources
+// are read from, the step lines and called flows gathered so far, and the
+// number of the next numbered step line.
+struct StepContext {
+    explicit StepContext(const ScriptResources& from) : resources(from) {}
+    // The resources are held by reference: a temporary would not outlive the context.
+    explicit StepContext(ScriptResources&&) = delete;
+
+    const ScriptResources& resources;
+    std::vector<std::string> steps;
+    DependencySet dependencies;
+    std::uint64_t counter = 1;
+};
+
+// Describes the child elements of `node` into `context`. `level` is the
 // nesting level of those children: 0 for the direct children of a flow.
-// Script steps read their resources from `resources`.
-void describe_steps(XmlNode node, std::vector<std::string>& steps, std::size_t level,
-                    DependencySet& dependencies, std::uint64_t& counter, const ScriptResources& resources);
+void describe_steps(XmlNode node, StepContext& context, std::size_t level = 0);
 
 // The text with every "#[" and then every "]" removed.
 std::string clean_expression(std::string_view text);
-
-// Whether an element's name equals a table key: a key with a colon is
-// compared with the qualified name as written, one without with the local
-// name.
-bool element_name_matches(XmlNode element, std::string_view key);
 
 }  // namespace tarnwick

@@ -257,14 +257,6 @@ std::string_view XmlNode::namespace_name() const {
     return number == 0 ? std::string_view() : doc_->view(doc_->namespaces_[number - 1]);
 }
 
-bool XmlNode::qualified_name_is(std::string_view name) const {
-    const std::string_view local = local_name();
-    const std::string_view pre = prefix();
-    if (pre.empty()) return name == local;
-    return name.size() == pre.size() + 1 + local.size() && name.substr(0, pre.size()) == pre &&
-           name[pre.size()] == ':' && name.substr(pre.size() + 1) == local;
-}
-
 std::optional<std::string_view> XmlNode::attribute(std::string_view name) const {
     const XmlDocument::Node& node = doc_->nodes_[index_];
     for (std::uint32_t i = 0; i < node.attribute_count; ++i) {

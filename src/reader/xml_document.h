@@ -46,9 +46,6 @@ public:
     // The element's namespace name (the URI its prefix, or the default
     // namespace, is bound to); empty when it is in no namespace.
     std::string_view namespace_name() const;
-    // Whether the qualified name as written ("prefix:local", or the local
-    // name alone when there is no prefix) equals `name`.
-    bool qualified_name_is(std::string_view name) const;
 
     // The value of the attribute of this local name among the attributes
     // written without a prefix.

@@ -1,5 +1,7 @@
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "doc_generator/html_flow_cards.h"
 
 namespace tarnwick::testing {
 
@@ -89,7 +93,30 @@ std::string read_file(const std::filesystem::path& path) {
     return buffer.str();
 }
 
-std::filesystem::path fixtures_dir() { return TARNWICK_FIXTURES_DIR; }
 std::filesystem::path source_dir() { return TARNWICK_SOURCE_DIR; }
+
+void expect_golden(const std::string& name, const std::string& actual) {
+    const std::filesystem::path path = source_dir() / "tests" / "golden" / name;
+    if (std::getenv("TARNWICK_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(actual.data(), static_cast<std::streamsize>(actual.size()));
+        EXPECT_TRUE(out.good()) << "cannot write " << path;
+        return;
+    }
+    ASSERT_TRUE(std::filesystem::exists(path)) << "no golden file " << path;
+    EXPECT_EQ(actual, read_file(path)) << "against the golden file " << path;
+}
+
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values) {
+    std::string out;
+    append_filled(out, text, values);
+    return out;
+}
+
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string out;
+    for (std::string_view part : parts) out += part;
+    return out;
+}
 
 }  // namespace tarnwick::testing

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -52,9 +53,19 @@ std::string read_file(const std::filesystem::path& path);
 inline constexpr const char* kDocumentNames[] = {"mule_documentation.docx", "mule_documentation.md",
                                                  "mule_documentation.json", "mule_documentation.html"};
 
-// The folder of the committed test fixtures.
-std::filesystem::path fixtures_dir();
 // The repository's top folder.
 std::filesystem::path source_dir();
+
+// Checks `actual` against the committed file tests/golden/`name`, where an
+// expected document text is kept once. With TARNWICK_UPDATE_GOLDEN set in the
+// environment the file is written from `actual` instead, after a deliberate
+// change of the text; the change is then reviewed as a difference of that
+// file.
+void expect_golden(const std::string& name, const std::string& actual);
+
+// Expected texts put together from a writer's own texts: `text` with its "{}"
+// holes filled in order, and texts joined.
+std::string filled(std::string_view text, std::initializer_list<std::string_view> values);
+std::string joined(std::initializer_list<std::string_view> parts);
 
 }  // namespace tarnwick::testing

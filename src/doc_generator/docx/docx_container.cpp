@@ -150,19 +150,18 @@ struct Packing {
     }
 };
 
-// Whether every size and offset fits the 32-bit fields of the format.
-bool fits_without_zip64(const std::vector<Entry>& entries) {
+}  // namespace
+
+bool fits_without_zip64(std::span<const ZipEntryLengths> entries) {
     std::uint64_t position = 0;
     std::uint64_t directory_size = 0;
-    for (const Entry& entry : entries) {
-        if (entry.data.size() > kZipLimit || position > kZipLimit) return false;
-        position += kLocalHeaderSize + entry.name.size() + entry.data.size();
-        directory_size += kCentralHeaderSize + entry.name.size();
+    for (const ZipEntryLengths& entry : entries) {
+        if (entry.data > kZipLimit || position > kZipLimit) return false;
+        position += kLocalHeaderSize + entry.name + entry.data;
+        directory_size += kCentralHeaderSize + entry.name;
     }
     return position <= kZipLimit && directory_size <= kZipLimit;
 }
-
-}  // namespace
 
 Status pack_docx(DocxParts parts, OutputFile file) {
     std::vector<Entry> entries;
@@ -175,7 +174,10 @@ Status pack_docx(DocxParts parts, OutputFile file) {
                     part.bytes.size()));
         entries.push_back(entry);
     }
-    if (!fits_without_zip64(entries)) {
+    std::vector<ZipEntryLengths> lengths;
+    lengths.reserve(entries.size());
+    for (const Entry& entry : entries) lengths.push_back(ZipEntryLengths{entry.name.size(), entry.data.size()});
+    if (!fits_without_zip64(lengths)) {
         (void)file.close();
         return Error{std::string(kLargeFileError)};
     }
