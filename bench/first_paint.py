@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Times the window's start under Xvfb: from launching the executable to its
+window being mapped, to the first frame with anything drawn in it, and to the
+page's card being painted (the Generate button's blue), polling the screen
+through Xlib every few milliseconds. Also reports any run in which the
+window showed a white area before the card.
+
+Each run starts the program twice on a fresh home folder: first with no
+data or cache folder (the first start), then again on the folder the first
+start left (every later start). Medians over the runs.
+
+    first_paint.py [--app build/tarnwick] [--runs 7]
+"""
+
+import argparse
+import os
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
+import screen  # noqa: E402
+from window_test import Display  # noqa: E402
+
+CARD_PIXELS = 400  # blue pixels of an every-sixth-pixel grid: the button is far more
+TIMEOUT = 20.0
+
+
+def start_bus(home):
+    """A session bus for the runs, as a desktop session has one."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
+                            "--address=unix:dir=" + home], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    address = bus.stdout.readline().decode().strip()
+    if not address:
+        raise SystemExit("dbus-daemon gave no address")
+    return bus, address
+
+
+def one_start(app, display, home, bus_address, extra_env):
+    env = display.env()
+    env.update(extra_env)
+    env.update(HOME=home, XDG_DATA_HOME=os.path.join(home, "data"), XDG_CACHE_HOME=os.path.join(home, "cache"),
+               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
+               DBUS_SESSION_BUS_ADDRESS=bus_address, NO_AT_BRIDGE="1")
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    view = screen.Screen(display.name)
+    times = {}
+    white = False
+    start = time.perf_counter()
+    process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               start_new_session=True)
+    try:
+        window = None
+        while True:
+            now = time.perf_counter() - start
+            if now > TIMEOUT or process.poll() is not None:
+                raise SystemExit("the window did not show its page (status %s)" % process.poll())
+            if window is None:
+                window = view.mapped_window("Tarnwick")
+                if window is None:
+                    time.sleep(0.002)
+                    continue
+                times["mapped"] = now
+            _, wx, wy, width, height = window
+            image = view.grab(wx, wy, width, height)
+            if "drawn" not in times and image.count(lambda r, g, b: r + g + b > 30, step=16) > 0:
+                times["drawn"] = time.perf_counter() - start
+            if image.white_tiles():
+                white = True
+            if image.count(screen.is_card_blue, step=6) >= CARD_PIXELS:
+                times["card"] = time.perf_counter() - start
+                break
+    finally:
+        os.killpg(process.pid, signal.SIGTERM)
+        process.wait(timeout=10)
+        view.close()
+    return times, white
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--app", default=os.path.join(HERE, "..", "build", "tarnwick"))
+    parser.add_argument("--runs", type=int, default=7)
+    parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
+                        help="an environment variable for the program, to compare settings")
+    options = parser.parse_args()
+    work = tempfile.mkdtemp(prefix="tarnwick-first-paint-")
+    display = Display()
+    bus, address = start_bus(work)
+    results = {"first start": [], "later start": []}
+    whites = 0
+    try:
+        for run in range(options.runs):
+            home = os.path.join(work, "home-%d" % run)
+            os.makedirs(home)
+            for label in results:
+                times, white = one_start(options.app, display, home, address,
+                                         dict(item.split("=", 1) for item in options.env))
+                results[label].append(times)
+                whites += white
+                print("run %d, %s: %s%s" % (run + 1, label, ", ".join(
+                    "%s %.3f s" % item for item in times.items()), ", WHITE AREA SEEN" if white else ""),
+                    flush=True)
+    finally:
+        bus.terminate()
+        bus.wait(timeout=10)
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print()
+    print("| start | runs | window mapped s | first drawn s | card painted s |")
+    print("|---|---:|---:|---:|---:|")
+    for label, runs in results.items():
+        print("| %s | %d | %.3f | %.3f | %.3f |" % (
+            label, len(runs), *(statistics.median(t[key] for t in runs) for key in ("mapped", "drawn", "card"))))
+    print()
+    print("runs with a white area before the card: %d of %d" % (whites, 2 * options.runs))
+
+
+if __name__ == "__main__":
+    main()
