@@ -307,26 +307,25 @@ CASES = {
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--close-helper", required=True)
-    parser.add_argument("--artifacts", required=True)
-    parser.add_argument("--make-project", required=True)
+    for option in ("--app", "--close-helper", "--artifacts", "--make-project"):
+        parser.add_argument(option, required=True)
     options = parser.parse_args()
     options.artifacts = os.path.abspath(options.artifacts)
+    # The program's home lies below the artifacts, never in /tmp or $HOME.
     homes = os.path.join(options.artifacts, "homes")
     os.makedirs(homes, exist_ok=True)
     home = tempfile.mkdtemp(prefix=options.case + "-", dir=homes)
     display = Display()
     try:
         CASES[options.case](options, display, home)
+        print("passed")
+        return 0
     except Failure as failure:
         print("FAILED:", failure)
         return 1
     finally:
         display.close()
         shutil.rmtree(home, ignore_errors=True)
-    print("passed")
-    return 0
 
 
 if __name__ == "__main__":
