@@ -406,6 +406,13 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
 
     std::string app_id(context.app_id);
     std::string title(context.window.title);
+    // The web view hands its frames to the window in plain shared memory.
+    // Its default, buffers shared through the graphics driver, first sets up
+    // that driver in both of its processes, which on a software renderer
+    // costs about a third of a second before the first frame and draws a
+    // still page no better. Set before any thread starts; a value the user
+    // has set stays.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     g_set_prgname(app_id.c_str());
     g_set_application_name(title.c_str());
     if (!gtk_init_check(nullptr, nullptr)) return Error{display_failure()};
