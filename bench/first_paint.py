@@ -9,7 +9,7 @@ Each run starts the program twice on a fresh home folder: first with no
 data or cache folder (the first start), then again on the folder the first
 start left (every later start). Medians over the runs.
 
-    first_paint.py [--app build/tarnwick] [--runs 7]
+    first_paint.py [--app build/tarnwick [--app OTHER]] [--runs 7] [--env NAME=VALUE]
 """
 
 import argparse
@@ -31,10 +31,17 @@ CARD_PIXELS = 400  # blue pixels of an every-sixth-pixel grid: the button is far
 TIMEOUT = 20.0
 
 
-def start_bus(home):
-    """A session bus for the runs, as a desktop session has one."""
+def start_bus(work):
+    """A session bus for the runs, as a desktop session has one. The
+    services it starts (the accessibility bus among them) keep their files
+    in the work folder too."""
+    env = dict(os.environ, HOME=work, XDG_RUNTIME_DIR=os.path.join(work, "runtime"),
+               XDG_CACHE_HOME=os.path.join(work, "cache"), XDG_CONFIG_HOME=os.path.join(work, "config"),
+               XDG_DATA_HOME=os.path.join(work, "data"))
+    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700)
     bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1",
-                            "--address=unix:dir=" + home], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+                            "--address=unix:dir=" + work], env=env, stdout=subprocess.PIPE,
+                           stderr=subprocess.DEVNULL)
     address = bus.stdout.readline().decode().strip()
     if not address:
         raise SystemExit("dbus-daemon gave no address")
@@ -84,41 +91,45 @@ def one_start(app, display, home, bus_address, extra_env):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--app", default=os.path.join(HERE, "..", "build", "tarnwick"))
+    parser.add_argument("--app", action="append", metavar="PROGRAM",
+                        help="the program to start (default build/tarnwick); given several times, the "
+                             "programs take turns within every run, so that they share the machine's load")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--env", action="append", default=[], metavar="NAME=VALUE",
                         help="an environment variable for the program, to compare settings")
     options = parser.parse_args()
+    apps = options.app or [os.path.join(HERE, "..", "build", "tarnwick")]
+    extra_env = dict(item.split("=", 1) for item in options.env)
     work = tempfile.mkdtemp(prefix="tarnwick-first-paint-")
     display = Display()
     bus, address = start_bus(work)
-    results = {"first start": [], "later start": []}
-    whites = 0
+    starts = ("first start", "later start")
+    results = {(app, start): [] for app in apps for start in starts}
+    whites = {key: 0 for key in results}
     try:
         for run in range(options.runs):
-            home = os.path.join(work, "home-%d" % run)
-            os.makedirs(home)
-            for label in results:
-                times, white = one_start(options.app, display, home, address,
-                                         dict(item.split("=", 1) for item in options.env))
-                results[label].append(times)
-                whites += white
-                print("run %d, %s: %s%s" % (run + 1, label, ", ".join(
-                    "%s %.3f s" % item for item in times.items()), ", WHITE AREA SEEN" if white else ""),
-                    flush=True)
+            for app in apps:
+                home = os.path.join(work, "home-%d-%d" % (run, apps.index(app)))
+                os.makedirs(home)
+                for start in starts:
+                    times, white = one_start(app, display, home, address, extra_env)
+                    results[(app, start)].append(times)
+                    whites[(app, start)] += white
+                    print("run %d, %s, %s: %s%s" % (run + 1, app, start, ", ".join(
+                        "%s %.3f s" % item for item in times.items()), ", WHITE AREA SEEN" if white else ""),
+                        flush=True)
     finally:
         bus.terminate()
         bus.wait(timeout=10)
         display.close()
         shutil.rmtree(work, ignore_errors=True)
     print()
-    print("| start | runs | window mapped s | first drawn s | card painted s |")
-    print("|---|---:|---:|---:|---:|")
-    for label, runs in results.items():
-        print("| %s | %d | %.3f | %.3f | %.3f |" % (
-            label, len(runs), *(statistics.median(t[key] for t in runs) for key in ("mapped", "drawn", "card"))))
-    print()
-    print("runs with a white area before the card: %d of %d" % (whites, 2 * options.runs))
+    print("| program | start | runs | window mapped s | first drawn s | card painted s | runs showing white |")
+    print("|---|---|---:|---:|---:|---:|---:|")
+    for (app, start), runs in results.items():
+        medians = [statistics.median(t[key] for t in runs) for key in ("mapped", "drawn", "card")]
+        print("| %s | %s | %d | %.3f | %.3f | %.3f | %d |" % (app, start, len(runs), *medians,
+                                                            whites[(app, start)]))
 
 
 if __name__ == "__main__":
