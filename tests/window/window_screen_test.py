@@ -30,8 +30,8 @@ LARGE_SCALE = 2500
 SAME_PICTURE = 1.0
 # The Generate button may stand a fraction of a pixel off its reference
 # while its hover movement runs, so it is told by its white text and its
-# blue, each within this share of the reference's; the two labels differ
-# by a fifth in white.
+# blue, each within this share of the reference's; the working label has
+# about an eighth more white than the ready one.
 SAME_BUTTON = 0.06
 
 
