@@ -1,7 +1,7 @@
 """What the X server shows, read straight through Xlib (ctypes), fast enough
 to poll many times a second: the mapped window named "Tarnwick" and the
-pixels of a screen rectangle. Used by the window tests and the first-paint
-benchmark; it writes no file."""
+pixels of a screen rectangle, and what they show. Used by the window tests
+and the first-paint benchmark; it writes only the screenshots asked for."""
 
 import ctypes
 import ctypes.util
@@ -125,9 +125,10 @@ class Image:
         def chunk(kind, body):
             return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
 
+        header = struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0)  # 8-bit RGB
         with open(path, "wb") as f:
-            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-                    + chunk(b"IDAT", zlib.compress(b"".join(rows), 6)) + chunk(b"IEND", b""))
+            f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows), 6))
+                    + chunk(b"IEND", b""))
 
     def white_tiles(self, tile=24, level=235):
         """The top left corners of the tiles whose pixels are all near white:
