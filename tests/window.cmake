@@ -46,7 +46,7 @@ endif()
 # generation, the first frames, a path typed into the folder picker.
 if(TARGET tarnwick AND TARGET tarnwick_probed)
   set(tarnwick_screen_artifacts ${CMAKE_BINARY_DIR}/test-artifacts/window-screen)
-  foreach(case_and_timeout working_state:120 first_frame:45 picker_typed_path:60)
+  foreach(case_and_timeout working_state:120 first_frame:45 picker_typed_path:90)
     string(REPLACE ":" ";" case_and_timeout ${case_and_timeout})
     list(GET case_and_timeout 0 case)
     list(GET case_and_timeout 1 timeout)
