@@ -27,8 +27,6 @@ sys.path.insert(0, os.path.join(HERE, "..", "tests", "window"))
 import screen  # noqa: E402
 from window_test import Display  # noqa: E402
 
-CARD_PIXELS = 400  # blue pixels of an every-sixth-pixel grid: the button is far more
-TIMEOUT = 20.0
 
 
 def start_bus(work):
@@ -56,37 +54,22 @@ def one_start(app, display, home, bus_address, extra_env):
                DBUS_SESSION_BUS_ADDRESS=bus_address, NO_AT_BRIDGE="1")
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
     view = screen.Screen(display.name)
-    times = {}
-    white = False
-    start = time.perf_counter()
+    launched = time.monotonic()
     process = subprocess.Popen([app], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                start_new_session=True)
     try:
-        window = None
-        while True:
-            now = time.perf_counter() - start
-            if now > TIMEOUT or process.poll() is not None:
-                raise SystemExit("the window did not show its page (status %s)" % process.poll())
-            if window is None:
-                window = view.mapped_window("Tarnwick")
-                if window is None:
-                    time.sleep(0.002)
-                    continue
-                times["mapped"] = now
-            _, wx, wy, width, height = window
-            image = view.grab(wx, wy, width, height)
-            if "drawn" not in times and image.count(lambda r, g, b: r + g + b > 30, step=16) > 0:
-                times["drawn"] = time.perf_counter() - start
-            if image.white_tiles():
-                white = True
-            if image.count(screen.is_card_blue, step=6) >= CARD_PIXELS:
-                times["card"] = time.perf_counter() - start
-                break
+        start = screen.watch_start(view, "Tarnwick", launched, lambda: process.poll() is None)
+    except RuntimeError as error:
+        raise SystemExit("%s: %s" % (app, error))
     finally:
         os.killpg(process.pid, signal.SIGTERM)
         process.wait(timeout=10)
+        # The next start must not find this window still on the screen.
+        deadline = time.monotonic() + 10
+        while view.mapped_window("Tarnwick") is not None and time.monotonic() < deadline:
+            time.sleep(0.01)
         view.close()
-    return times, white
+    return {"mapped": start.mapped, "drawn": start.drawn, "card": start.card}, start.white is not None
 
 
 def main():

@@ -6,6 +6,7 @@ and the first-paint benchmark; it writes only the screenshots asked for."""
 import ctypes
 import ctypes.util
 import struct
+import time
 import zlib
 
 _xlib = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
@@ -145,6 +146,55 @@ class Image:
 def is_card_blue(red, green, blue):
     """The gradient of the Generate button and the icon box, #0ea5e9 to #2563eb."""
     return blue >= 0xd0 and red <= 0x50 and 0x50 <= green <= 0xc0
+
+
+def card_shows(image):
+    """Whether the page's card is painted: its blue in hundreds of places of
+    a grid of every sixth pixel (the Generate button alone gives far more)."""
+    return image.count(is_card_blue, step=6) >= 400
+
+
+class Start:
+    """What the screen showed of a start of the program, from its launch
+    until the page's card was painted. Times are seconds after the launch."""
+
+    def __init__(self):
+        self.window = None   # (id, x, y, width, height)
+        self.mapped = self.drawn = self.card = None
+        self.grabs = 0       # grabs of the window from the mapping to the card
+        self.first = None    # the first of them
+        self.white = None    # (number, grab) of the first one with a white area
+
+
+def watch_start(view, name, launched, running, timeout=20.0):
+    """Watches the window called `name` of a program launched at `launched`
+    (time.monotonic()) while `running()` holds, grabbing it as often as the
+    server allows from its mapping until the card shows. Raises
+    RuntimeError when the program ends or the card is late."""
+    start = Start()
+    while True:
+        now = time.monotonic() - launched
+        if not running():
+            raise RuntimeError("the program ended before its page was painted")
+        if now > timeout:
+            raise RuntimeError("the page's card was not painted within %g s" % timeout)
+        if start.window is None:
+            start.window = view.mapped_window(name)
+            if start.window is None:
+                time.sleep(0.002)
+                continue
+            start.mapped = now
+        _, x, y, width, height = start.window
+        image = view.grab(x, y, width, height)
+        start.grabs += 1
+        start.first = start.first or image
+        if start.drawn is None and image.count(lambda r, g, b: r + g + b > 30, step=16) > 0:
+            start.drawn = time.monotonic() - launched
+        if start.white is None and image.white_tiles():
+            start.white = (start.grabs - 1, image)
+        if card_shows(image):
+            start.card = time.monotonic() - launched
+            return start
 
 
 class Screen:

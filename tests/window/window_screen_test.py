@@ -199,24 +199,14 @@ class WatchedStart(App):
     def _find_window(self):
         view = screen.Screen(self.display.name)
         try:
-            deadline = time.monotonic() + 20
-            while (window := view.mapped_window("Tarnwick")) is None:
-                check(self.process.poll() is None, "the executable ended early: " + self.read_stderr())
-                check(time.monotonic() < deadline, "the window was not mapped within 20 s")
-                time.sleep(0.002)
-            _, wx, wy, width, height = window
-            self.grabs, self.first, self.white = 0, None, None
-            while True:
-                image = view.grab(wx, wy, width, height)
-                self.grabs += 1
-                self.first = self.first or image
-                if self.white is None and image.white_tiles():
-                    self.white = (self.grabs - 1, image)
-                if image.count(screen.is_card_blue, step=6) >= 400:
-                    return str(window[0])
-                check(time.monotonic() < deadline, "the page's card was not painted within 20 s")
+            # The program was launched just before.
+            self.start = screen.watch_start(view, "Tarnwick", time.monotonic(),
+                                            lambda: self.process.poll() is None)
+        except RuntimeError as error:
+            raise Failure("%s: %s" % (error, self.read_stderr()))
         finally:
             view.close()
+        return str(self.start.window[0])
 
 
 def case_first_frame(options, display, home):
@@ -225,15 +215,23 @@ def case_first_frame(options, display, home):
     for start in ("first", "later"):
         app = WatchedStart(options, display, home)
         try:
-            app.first.save_png(os.path.join(options.artifacts, f"first-frame-{start}-start.png"))
-            print(f"{start} start: {app.grabs} grabs from the mapping to the painted card")
-            if app.white:
-                number, image = app.white
+            watched = app.start
+            watched.first.save_png(os.path.join(options.artifacts, f"first-frame-{start}-start.png"))
+            print(f"{start} start: {watched.grabs} grabs from the mapping to the painted card, "
+                  f"mapped at {watched.mapped:.2f} s, card at {watched.card:.2f} s")
+            if watched.white:
+                number, image = watched.white
                 image.save_png(os.path.join(options.artifacts, f"white-frame-{start}-start.png"))
                 raise Failure(f"{start} start: grab {number} after the mapping shows white at "
                               f"{image.white_tiles()[:5]}")
         finally:
             app.stop()
+        # The next start must not find this window still on the screen.
+        view = screen.Screen(display.name)
+        try:
+            wait_for(lambda: view.mapped_window("Tarnwick") is None, "the window of the ended program to go")
+        finally:
+            view.close()
 
 
 # ---- a path typed into the folder picker ------------------------------------
