@@ -30,15 +30,31 @@ add_library(tarnwick_shell STATIC ${CMAKE_SOURCE_DIR}/src/shell/web_shell_gtk.cp
 target_include_directories(tarnwick_shell PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(tarnwick_shell PUBLIC nlohmann_json::nlohmann_json PRIVATE PkgConfig::TARNWICK_GTK ZLIB::ZLIB)
 
-add_executable(tarnwick
-  ${CMAKE_SOURCE_DIR}/src/main/main.cpp
+# Everything of the program but its entry and the web view's extras, shared
+# by the shipped executable and the window tests' one.
+add_library(tarnwick_app STATIC
   ${CMAKE_SOURCE_DIR}/src/main/app_context.cpp
   ${tarnwick_generated_dir}/page_asset.cpp
   ${tarnwick_generated_dir}/icon_asset.cpp)
 # main/package_version.h, configured from the project's version.
-target_include_directories(tarnwick PRIVATE ${tarnwick_generated_dir})
-target_link_libraries(tarnwick PRIVATE tarnwick_shell tarnwick_core)
+target_include_directories(tarnwick_app PRIVATE ${tarnwick_generated_dir})
+target_link_libraries(tarnwick_app PUBLIC tarnwick_shell tarnwick_core)
+
+add_executable(tarnwick
+  ${CMAKE_SOURCE_DIR}/src/main/main.cpp
+  ${CMAKE_SOURCE_DIR}/src/shell/view_extras_none.cpp)
+target_link_libraries(tarnwick PRIVATE tarnwick_app PkgConfig::TARNWICK_GTK)
 set_target_properties(tarnwick PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+
+# The program with the window tests' probe (TARNWICK_TEST_PROBE_DIR), which
+# runs scripts that it finds in a folder: only for tests, never installed.
+if(TARNWICK_TEST_PROBE)
+  add_executable(tarnwick_probed
+    ${CMAKE_SOURCE_DIR}/src/main/main.cpp
+    ${CMAKE_SOURCE_DIR}/src/shell/test_probe_gtk.cpp)
+  target_link_libraries(tarnwick_probed PRIVATE tarnwick_app PkgConfig::TARNWICK_GTK)
+  set_target_properties(tarnwick_probed PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
+endif()
 
 # Installation: the binary, the desktop entry and the icons in the hicolor theme.
 include(GNUInstallDirs)

@@ -20,7 +20,8 @@ if(TARNWICK_WINDRES)
             ${CMAKE_BINARY_DIR}/generated/main/tarnwick.rc ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/window-resources)
 endif()
 
-if(TARGET tarnwick)
+# The window tests drive tarnwick_probed, the program with the test probe.
+if(TARGET tarnwick AND TARGET tarnwick_probed)
   find_package(X11 REQUIRED)
   add_executable(tarnwick_close_window ${tarnwick_window_dir}/close_window.c)
   target_link_libraries(tarnwick_close_window PRIVATE X11::X11)
@@ -30,7 +31,7 @@ if(TARGET tarnwick)
                no_display)
     add_test(NAME window_${case}
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_test.py ${case}
-              --app $<TARGET_FILE:tarnwick>
+              --app $<TARGET_FILE:tarnwick_probed>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
               --artifacts ${tarnwick_window_artifacts})
     set_tests_properties(window_${case} PROPERTIES TIMEOUT 180 LABELS window)
@@ -39,4 +40,28 @@ if(TARGET tarnwick)
   add_test(NAME window_install
     COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/window-install)
+endif()
+
+# Window tests that judge the screen itself: the working state during a long
+# generation, the first frames, a path typed into the folder picker.
+if(TARGET tarnwick AND TARGET tarnwick_probed)
+  set(tarnwick_screen_artifacts ${CMAKE_BINARY_DIR}/test-artifacts/window-screen)
+  foreach(case_and_timeout working_state:120 first_frame:45 picker_typed_path:90)
+    string(REPLACE ":" ";" case_and_timeout ${case_and_timeout})
+    list(GET case_and_timeout 0 case)
+    list(GET case_and_timeout 1 timeout)
+    add_test(NAME window_screen_${case}
+      COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_screen_test.py ${case}
+              --app $<TARGET_FILE:tarnwick_probed>
+              --close-helper $<TARGET_FILE:tarnwick_close_window>
+              --artifacts ${tarnwick_screen_artifacts}
+              --make-project ${CMAKE_SOURCE_DIR}/bench/make_project.py)
+    set_tests_properties(window_screen_${case} PROPERTIES TIMEOUT ${timeout} LABELS window)
+  endforeach()
+
+  # The installed program carries no test probe.
+  add_test(NAME window_installed_without_probe
+    COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/no_probe_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
+            ${CMAKE_CURRENT_BINARY_DIR}/window-install-no-probe $<TARGET_FILE:tarnwick_probed>)
+  set_tests_properties(window_installed_without_probe PROPERTIES TIMEOUT 30)
 endif()

@@ -37,6 +37,10 @@ struct ShellWindow {
     int min_height = 0;
     bool resizable = true;
     bool decorated = true;
+    // "#rrggbb": the window's and the web view's own colour, shown wherever
+    // the page has not been painted yet, so that the window never flashes
+    // a colour other than the page's.
+    std::string_view background;
 };
 
 // One file served to the web view from memory, stored deflated (zlib format).

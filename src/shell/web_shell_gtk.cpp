@@ -4,14 +4,17 @@
 // handler whose replies settle the page's promises.
 #include "shell/web_shell.h"
 
-#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 #include <zlib.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
+
+#include "shell/view_extras.h"
 
 namespace tarnwick {
 
@@ -23,6 +26,14 @@ constexpr const char* kChannel = "tarnwick";
 // The host bridge, put into every page before its own script runs. Every
 // answer from the shell is {ok, value}: the bridge resolves with the value or
 // rejects with it, so the page sees plain texts either way.
+//
+// A command keeps the event loop busy until it returns, and the window shows
+// nothing new meanwhile. So a command call is posted only once the page's
+// latest changes have been painted (the second animation frame comes after
+// the frame that painted them), and the shell runs it only once its window
+// has shown that frame: the user sees what the page set before the call for
+// as long as the command runs. The timer covers a page whose frames are held
+// back, as in a hidden window.
 constexpr const char* kBridgeScript = R"JS((function () {
   "use strict";
   var handlers = window.webkit && window.webkit.messageHandlers;
@@ -38,9 +49,16 @@ constexpr const char* kBridgeScript = R"JS((function () {
       throw answer ? answer.value : "no answer";
     });
   }
+  function afterPaint() {
+    return new Promise(function (resolve) {
+      requestAnimationFrame(function () { requestAnimationFrame(resolve); });
+      setTimeout(resolve, 1000);
+    });
+  }
   var bridge = Object.freeze({
     invoke: function (command, args) {
-      return call({ kind: "invoke", command: String(command), args: args === undefined ? {} : args });
+      var message = { kind: "invoke", command: String(command), args: args === undefined ? {} : args };
+      return afterPaint().then(function () { return call(message); });
     },
     dialog: Object.freeze({
       open: function (options) {
@@ -51,6 +69,8 @@ constexpr const char* kBridgeScript = R"JS((function () {
   Object.defineProperty(window, "__TARNWICK__", { value: bridge, writable: false, configurable: false });
 })();)JS";
 
+struct PendingCommand;
+
 struct ShellState {
     ShellBuilder builder;
     const ShellContext* context = nullptr;
@@ -60,7 +80,8 @@ struct ShellState {
     WebKitWebView* view = nullptr;
     bool page_loaded = false;
     std::string failure;  // set when the web view ends before showing the page
-    std::string probe_dir;
+    // Command calls waiting for the window to show the page's latest frame.
+    std::vector<std::unique_ptr<PendingCommand>> pending;
 };
 
 bool starts_with(std::string_view text, std::string_view prefix) {
@@ -76,17 +97,13 @@ bool is_own_page(const ShellState& state, const char* uri) {
 
 // ---- replies to the bridge ------------------------------------------------
 
-// Answers one bridge call; `value` is JSON text.
-void reply_json(WebKitScriptMessageReply* reply, JSCContext* js, bool ok, const std::string& value) {
-    nlohmann::json answer = {{"ok", ok}, {"value", nlohmann::json::parse(value, nullptr, false)}};
+// Answers one bridge call with {ok, value}.
+void answer_call(WebKitScriptMessageReply* reply, JSCContext* js, bool ok, nlohmann::json value) {
+    nlohmann::json answer = {{"ok", ok}, {"value", std::move(value)}};
     std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     JSCValue* result = jsc_value_new_from_json(js, text.c_str());
     webkit_script_message_reply_return_value(reply, result);
     g_object_unref(result);
-}
-
-void reply_text(WebKitScriptMessageReply* reply, JSCContext* js, bool ok, const std::string& text) {
-    reply_json(reply, js, ok, nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 // ---- the folder picker ----------------------------------------------------
@@ -98,18 +115,18 @@ struct PickerCall {
 
 void on_picker_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* call = static_cast<PickerCall*>(data);
-    std::string answer = "null";
+    nlohmann::json answer;  // null: cancelled
     if (response == GTK_RESPONSE_ACCEPT) {
         gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
         if (path != nullptr) {
             gsize length = 0;
             gchar* utf8 = g_filename_to_utf8(path, -1, nullptr, &length, nullptr);
-            if (utf8 != nullptr) answer = nlohmann::json(std::string(utf8, length)).dump();
+            if (utf8 != nullptr) answer = std::string(utf8, length);
             g_free(utf8);
             g_free(path);
         }
     }
-    reply_json(call->reply, call->js, true, answer);
+    answer_call(call->reply, call->js, true, std::move(answer));
     webkit_script_message_reply_unref(call->reply);
     g_object_unref(call->js);
     delete call;
@@ -122,12 +139,24 @@ void open_folder_picker(ShellState& state, const nlohmann::json& options, WebKit
     bool directory = options.is_object() && options.value("directory", false) == true;
     bool multiple = options.is_object() && options.value("multiple", false) == true;
     if (!directory || multiple) {
-        reply_text(reply, js, false, "only the selection of a single folder is offered");
+        answer_call(reply, js, false, "only the selection of a single folder is offered");
         return;
     }
     GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
         "Select Folder", GTK_WINDOW(state.window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
+    // The dialog opens in a folder, never on its list of recent files, where
+    // nothing can be selected: the folder the page names (the one in its
+    // path field) when that is an existing folder, else the home folder.
+    std::string start = g_get_home_dir();
+    if (auto named = options.find("defaultPath"); named != options.end() && named->is_string()) {
+        gchar* path = g_filename_from_utf8(named->get_ref<const std::string&>().c_str(), -1, nullptr, nullptr, nullptr);
+        if (path != nullptr && *path != '\0' && g_file_test(path, G_FILE_TEST_IS_DIR)) start = path;
+        g_free(path);
+    }
+    GFile* folder = g_file_new_for_path(start.c_str());
+    gtk_file_chooser_set_current_folder_file(GTK_FILE_CHOOSER(dialog), folder, nullptr);
+    g_object_unref(folder);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
     auto* call = new PickerCall{webkit_script_message_reply_ref(reply), JSC_CONTEXT(g_object_ref(js))};
     g_signal_connect(dialog, "response", G_CALLBACK(on_picker_response), call);
@@ -135,30 +164,96 @@ void open_folder_picker(ShellState& state, const nlohmann::json& options, WebKit
 }
 
 // ---- command calls --------------------------------------------------------
+//
+// A command call runs on the event-loop thread, but not at once: first the
+// window paints the page's latest frame, which already holds what the page
+// changed before the call (the bridge waits for that), and only on the next
+// frame clock tick, with that frame painted and sent to the display, does the
+// command run. If the window paints nothing (it is not shown), a timer runs
+// the command anyway.
+
+constexpr guint kTickFallbackMs = 1000;
+
+struct PendingCommand {
+    ShellState* state = nullptr;
+    std::string name;
+    nlohmann::json arguments;
+    WebKitScriptMessageReply* reply = nullptr;
+    JSCContext* js = nullptr;
+    guint tick = 0;
+    guint timer = 0;
+    int ticks = 0;
+};
+
+// Drops a call without answering it; the page is going away with the window.
+void forget(PendingCommand& call) {
+    if (call.tick != 0) gtk_widget_remove_tick_callback(GTK_WIDGET(call.state->view), call.tick);
+    if (call.timer != 0) g_source_remove(call.timer);
+    webkit_script_message_reply_unref(call.reply);
+    g_object_unref(call.js);
+}
+
+void run_pending(PendingCommand* call) {
+    ShellState& state = *call->state;
+    gdk_display_sync(gdk_display_get_default());
+    ShellReply answer;
+    try {
+        answer = state.builder.command_handler(call->name, call->arguments);
+    } catch (...) {
+        answer = {false, "command " + call->name + " failed"};
+    }
+    answer_call(call->reply, call->js, answer.resolved, std::move(answer.text));
+    forget(*call);
+    for (auto it = state.pending.begin(); it != state.pending.end(); ++it) {
+        if (it->get() == call) {
+            state.pending.erase(it);
+            break;
+        }
+    }
+}
+
+gboolean on_pending_tick(GtkWidget*, GdkFrameClock*, gpointer data) {
+    auto* call = static_cast<PendingCommand*>(data);
+    // The first tick starts the frame that paints the page; the second comes
+    // after it.
+    if (++call->ticks < 2) return G_SOURCE_CONTINUE;
+    call->tick = 0;
+    run_pending(call);
+    return G_SOURCE_REMOVE;
+}
+
+gboolean on_pending_timer(gpointer data) {
+    auto* call = static_cast<PendingCommand*>(data);
+    call->timer = 0;
+    run_pending(call);
+    return G_SOURCE_REMOVE;
+}
 
 void run_command(ShellState& state, const nlohmann::json& message, WebKitScriptMessageReply* reply,
                  JSCContext* js) {
     auto command = message.find("command");
     if (command == message.end() || !command->is_string()) {
-        reply_text(reply, js, false, "a command call needs a command name");
+        answer_call(reply, js, false, "a command call needs a command name");
         return;
     }
     const std::string& name = command->get_ref<const std::string&>();
     // Names of this form are reserved for shell plugins, of which there are none.
     if (starts_with(name, "plugin:")) {
-        reply_text(reply, js, false, "plugin " + name.substr(7) + " not found");
+        answer_call(reply, js, false, "plugin " + name.substr(7) + " not found");
         return;
     }
-    static const nlohmann::json no_arguments = nlohmann::json::object();
     auto args = message.find("args");
-    const nlohmann::json& arguments = args == message.end() ? no_arguments : *args;
-    ShellReply answer;
-    try {
-        answer = state.builder.command_handler(name, arguments);
-    } catch (...) {
-        answer = {false, "command " + name + " failed"};
-    }
-    reply_text(reply, js, answer.resolved, answer.text);
+    auto call = std::make_unique<PendingCommand>();
+    call->state = &state;
+    call->name = name;
+    call->arguments = args == message.end() ? nlohmann::json::object() : *args;
+    call->reply = webkit_script_message_reply_ref(reply);
+    call->js = JSC_CONTEXT(g_object_ref(js));
+    GtkWidget* view = GTK_WIDGET(state.view);
+    call->tick = gtk_widget_add_tick_callback(view, on_pending_tick, call.get(), nullptr);
+    call->timer = g_timeout_add(kTickFallbackMs, on_pending_timer, call.get());
+    gtk_widget_queue_draw(view);
+    state.pending.push_back(std::move(call));
 }
 
 gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -167,7 +262,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     JSCContext* js = jsc_value_get_context(value);
     // Calls are answered only for the application's own page.
     if (!is_own_page(state, webkit_web_view_get_uri(state.view))) {
-        reply_text(reply, js, false, "not allowed");
+        answer_call(reply, js, false, "not allowed");
         return TRUE;
     }
     nlohmann::json message;
@@ -176,7 +271,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
         g_free(text);
     }
     if (!message.is_object()) {
-        reply_text(reply, js, false, "malformed call");
+        answer_call(reply, js, false, "malformed call");
         return TRUE;
     }
     std::string kind = message.value("kind", std::string());
@@ -185,7 +280,7 @@ gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScr
     } else if (kind == "dialog.open") {
         open_folder_picker(state, message.contains("options") ? message["options"] : nlohmann::json(), reply, js);
     } else {
-        reply_text(reply, js, false, "not allowed");
+        answer_call(reply, js, false, "not allowed");
     }
     return TRUE;
 }
@@ -269,52 +364,6 @@ void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason
     gtk_widget_destroy(state.window);
 }
 
-// ---- the test probe -------------------------------------------------------
-//
-// Off unless TARNWICK_TEST_PROBE_DIR names a folder. Then the shell looks for
-// "request.js" in it, runs that script in the page, deletes it and writes the
-// result as {"value": ...} or {"error": ...} to "reply.json". Window tests use
-// it to read the page's state after driving it with real input events.
-
-void write_probe_reply(const std::string& dir, const std::string& json) {
-    std::string temporary = dir + "/reply.json.part";
-    std::string final_path = dir + "/reply.json";
-    if (g_file_set_contents(temporary.c_str(), json.c_str(), static_cast<gssize>(json.size()), nullptr)) {
-        g_rename(temporary.c_str(), final_path.c_str());
-    }
-}
-
-void on_probe_evaluated(GObject* source, GAsyncResult* result, gpointer data) {
-    auto& state = *static_cast<ShellState*>(data);
-    GError* error = nullptr;
-    JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
-    nlohmann::json reply;
-    if (value == nullptr) {
-        reply["error"] = error != nullptr ? error->message : "evaluation failed";
-        if (error != nullptr) g_error_free(error);
-    } else {
-        char* text = jsc_value_is_undefined(value) ? nullptr : jsc_value_to_json(value, 0);
-        reply["value"] = text != nullptr ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
-        g_free(text);
-        g_object_unref(value);
-    }
-    write_probe_reply(state.probe_dir, reply.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
-}
-
-gboolean on_probe_tick(gpointer data) {
-    auto& state = *static_cast<ShellState*>(data);
-    std::string request = state.probe_dir + "/request.js";
-    gchar* script = nullptr;
-    gsize length = 0;
-    if (g_file_get_contents(request.c_str(), &script, &length, nullptr)) {
-        g_unlink(request.c_str());
-        webkit_web_view_evaluate_javascript(state.view, script, static_cast<gssize>(length), nullptr, nullptr,
-                                            nullptr, on_probe_evaluated, &state);
-        g_free(script);
-    }
-    return G_SOURCE_CONTINUE;
-}
-
 // ---- start-up -------------------------------------------------------------
 
 std::string display_failure() {
@@ -357,6 +406,13 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
 
     std::string app_id(context.app_id);
     std::string title(context.window.title);
+    // The web view hands its frames to the window in plain shared memory.
+    // Its default, buffers shared through the graphics driver, first sets up
+    // that driver in both of its processes, which on a software renderer
+    // costs about a third of a second before the first frame and draws a
+    // still page no better. Set before any thread starts; a value the user
+    // has set stays.
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
     g_set_prgname(app_id.c_str());
     g_set_application_name(title.c_str());
     if (!gtk_init_check(nullptr, nullptr)) return Error{display_failure()};
@@ -388,15 +444,28 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
 
+    // The page is one still card: drawing it needs no graphics processor,
+    // while setting up GL composition for it (on a software renderer, with
+    // its shaders compiled on a first start) costs seconds before the first
+    // frame.
+    WebKitSettings* settings = webkit_settings_new_with_settings(
+        "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
+        "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
     GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                                     "user-content-manager", content, nullptr));
+                                                     "user-content-manager", content, "settings", settings,
+                                                     nullptr));
+    g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(web_context);
     if (view_widget == nullptr) return Error{"cannot create the web view"};
     state.view = WEBKIT_WEB_VIEW(view_widget);
-    WebKitSettings* settings = webkit_web_view_get_settings(state.view);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-    webkit_settings_set_enable_developer_extras(settings, FALSE);
+
+    // The page's own colour from the first frame on, under the page and
+    // around the web view, instead of the toolkit's white.
+    std::string background(context.window.background);
+    GdkRGBA colour{};
+    bool has_background = !background.empty() && gdk_rgba_parse(&colour, background.c_str());
+    if (has_background) webkit_web_view_set_background_color(state.view, &colour);
 
     g_signal_connect(view_widget, "decide-policy", G_CALLBACK(on_decide_policy), &state);
     g_signal_connect(view_widget, "create", G_CALLBACK(on_create_web_view), &state);
@@ -417,6 +486,15 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     gtk_window_set_position(window, GTK_WIN_POS_CENTER);
     gtk_window_set_resizable(window, context.window.resizable ? TRUE : FALSE);
     gtk_window_set_decorated(window, context.window.decorated ? TRUE : FALSE);
+    if (has_background) {
+        std::string css = "window { background-color: " + background + "; }";
+        GtkCssProvider* style = gtk_css_provider_new();
+        if (gtk_css_provider_load_from_data(style, css.c_str(), -1, nullptr)) {
+            gtk_style_context_add_provider(gtk_widget_get_style_context(state.window), GTK_STYLE_PROVIDER(style),
+                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+        }
+        g_object_unref(style);
+    }
     if (context.icon_size > 0 &&
         context.icon_rgba.size() == static_cast<std::size_t>(context.icon_size) * context.icon_size * 4) {
         GdkPixbuf* icon = gdk_pixbuf_new_from_data(context.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
@@ -436,18 +514,19 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     gtk_container_add(GTK_CONTAINER(state.window), view_widget);
 
     webkit_web_view_load_uri(state.view, state.start_page.c_str());
-
-    guint probe = 0;
-    if (const char* dir = g_getenv("TARNWICK_TEST_PROBE_DIR"); dir != nullptr && *dir != '\0') {
-        state.probe_dir = dir;
-        probe = g_timeout_add(50, on_probe_tick, &state);
-    }
+    add_view_extras(state.view);
 
     gtk_widget_show_all(state.window);
     gtk_window_present(window);
     gtk_main();
 
-    if (probe != 0) g_source_remove(probe);
+    // Calls still waiting when the window closed go unanswered; the window
+    // took their tick callbacks with it.
+    for (auto& call : state.pending) {
+        call->tick = 0;
+        forget(*call);
+    }
+    state.pending.clear();
     if (!state.failure.empty()) return Error{state.failure};
     return success();
 }

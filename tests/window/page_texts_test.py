@@ -3,8 +3,14 @@
 must show. Usage: page_texts_test.py dist/index.html"""
 
 import html.parser
+import json
+import os
 import re
 import sys
+
+# The texts the page shows, kept once for every test of the page.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "page_texts.json"), encoding="utf-8") as f:
+    TEXTS = json.load(f)
 
 
 class Node:
@@ -130,26 +136,22 @@ def main():
 
     button = by_id("generateBtn")
     expect((button.tag, shown(button), button.attrs.get("onclick")) ==
-           ("button", "Generate Documentation", "generate()"), "generate button")
+           ("button", TEXTS["generate_label"], "generate()"), "generate button")
     expect([shown(n) for n in by_class("status-title")] == ["Status"], "status title")
     result = by_id("result")
     # The status keeps white space, so its first text must stand without any.
-    expect(result.text() == "Ready to generate documentation.", "first status text: %r" % result.text())
+    expect(result.text() == TEXTS["ready"], "first status text: %r" % result.text())
     for node in (field, button, result):
         expect(id(node) in inside, "%s inside the container" % node.attrs.get("id"))
 
     script = "".join(n.text() for n in nodes if n.tag == "script")
-    for literal in ["Please select Mule project folder.", "Generating Documentation...",
-                    "Generate Documentation", "Parsing Mule flows and generating documents...",
-                    "generate_document", "mule_doc_theme"]:
+    for literal in [TEXTS["empty_path"], TEXTS["working_label"], TEXTS["generate_label"],
+                    TEXTS["working_status"], "generate_document", "mule_doc_theme"]:
         expect('"%s"' % literal in script, "script text %r" % literal)
-    success = ["Documentation generated successfully.", "", "Generated Files:", "• mule_documentation.docx",
-               "• mule_documentation.html", "• mule_documentation.md", "• mule_documentation.json", "",
-               "Location:"]
-    positions = [script.find('"%s"' % line, script.find("Documentation generated successfully.") - 1)
-                 for line in success if line]
+    success = TEXTS["success_lines"]
+    positions = [script.find('"%s"' % line, script.find(success[0]) - 1) for line in success if line]
     expect(all(p >= 0 for p in positions) and positions == sorted(positions), "success lines in order")
-    expect('"Generation failed:\\n\\n"' in script, "failure prefix")
+    expect(json.dumps(TEXTS["failure_prefix"]) in script, "failure prefix")
     expect("projectPath: projectPath" in script or "{ projectPath }" in script, "argument key projectPath")
     expect("innerHTML" not in script and "insertAdjacentHTML" not in script, "status set as plain text")
     expect("directory: true, multiple: false" in script, "folder picker options")

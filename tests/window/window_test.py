@@ -19,18 +19,11 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-SUCCESS_LINES = [
-    "Documentation generated successfully.",
-    "",
-    "Generated Files:",
-    "• mule_documentation.docx",
-    "• mule_documentation.html",
-    "• mule_documentation.md",
-    "• mule_documentation.json",
-    "",
-    "Location:",
-]
-WORKING = "Parsing Mule flows and generating documents..."
+# The texts the page shows, kept once for every test of the page.
+with open(os.path.join(HERE, "page_texts.json"), encoding="utf-8") as texts_file:
+    TEXTS = json.load(texts_file)
+SUCCESS_LINES = TEXTS["success_lines"]
+WORKING = TEXTS["working_status"]
 OUTPUTS = ["mule_documentation.docx", "mule_documentation.md",
            "mule_documentation.json", "mule_documentation.html"]
 
@@ -268,7 +261,7 @@ def case_geometry(options, display, home):
         check(viewport == [1200, 760, "Tarnwick"], f"the page sees {viewport}")
         state = app.state()
         check(state["href"] == "tarnwick://localhost/index.html", "start page: " + state["href"])
-        check(state["result"] == "Ready to generate documentation.", "first status: " + state["result"])
+        check(state["result"] == TEXTS["ready"], "first status: " + state["result"])
         os.makedirs(options.artifacts, exist_ok=True)
         shot = os.path.join(options.artifacts, "window.png")
         crop = f"1200x760+{expected_x}+{expected_y}"
@@ -302,7 +295,7 @@ def case_generate(options, display, home):
         state = generate_with_field(app, project)
         expected = "\n".join(SUCCESS_LINES + [project + "/mule_documentation.docx"])
         check(state["result"] == expected, "status after success:\n" + state["result"])
-        check(state["button"] == "Generate Documentation", "button label: " + state["button"])
+        check(state["button"] == TEXTS["generate_label"], "button label: " + state["button"])
         for name in OUTPUTS:
             path = os.path.join(project, name)
             check(os.path.isfile(path) and os.path.getsize(path) > 0, name + " was not written")
@@ -320,17 +313,17 @@ def case_failures(options, display, home):
     app = App(options, display, home)
     try:
         state = generate_with_field(app, empty)
-        check(state["result"] == "Generation failed:\n\nNo XML files found", "empty folder:\n" + state["result"])
+        check(state["result"] == TEXTS["failure_prefix"] + "No XML files found", "empty folder:\n" + state["result"])
         check(os.listdir(empty) == [], "documents were written for an empty folder")
         # A field of blanks is not empty: it is sent unchanged and answered.
         state = generate_with_field(app, "   ")
-        check(state["result"] == "Generation failed:\n\nNo XML files found", "blank field:\n" + state["result"])
+        check(state["result"] == TEXTS["failure_prefix"] + "No XML files found", "blank field:\n" + state["result"])
         app.click("#path")
         app.key("ctrl+a", "BackSpace")
         app.click("#generateBtn")
-        state = wait_for(lambda: (lambda s: s if s["result"] == "Please select Mule project folder." else None)(
+        state = wait_for(lambda: (lambda s: s if s["result"] == TEXTS["empty_path"] else None)(
             app.state()), "the empty-field message", timeout=10)
-        check(state["button"] == "Generate Documentation" and not state["disabled"], "the button changed")
+        check(state["button"] == TEXTS["generate_label"] and not state["disabled"], "the button changed")
     finally:
         app.stop()
 
