@@ -18,6 +18,7 @@
 #include "doc_generator/html_report.h"
 #include "doc_generator/json_document.h"
 #include "doc_generator/markdown_document.h"
+#include "model/byte_scan.h"
 #include "reader/file_reading.h"
 #include "reader/project_scan.h"
 #include "reader/step_describer.h"
@@ -146,6 +147,72 @@ void BM_Html(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The two forms of byte search, eight bytes at a time and a 256-entry table
+// with a loop, for the three kinds of byte the system looks for: bytes at or
+// above 0x80 (the UTF-8 check, over the large file), the bytes that end a
+// plain run of a JSON string and those that HTML escaping replaces (over the
+// step lines of the model). Each run finds every such byte.
+struct ByteKind {
+    ByteTable table;
+    std::uint64_t (*marks)(std::uint64_t);
+};
+
+const ByteKind kNonAscii{make_byte_table([](unsigned char b) { return b >= 0x80; }), mark_non_ascii};
+const ByteKind kJsonSpecial{
+    make_byte_table([](unsigned char b) { return b < 0x20 || b >= 0x80 || b == '"' || b == '\\'; }),
+    [](std::uint64_t w) {
+        return mark_below(w, 0x20) | mark_non_ascii(w) | mark_equal(w, broadcast('"')) |
+               mark_equal(w, broadcast('\\'));
+    }};
+const ByteKind kHtmlSpecial{
+    make_byte_table([](unsigned char b) { return b == '&' || b == '<' || b == '>' || b == '"'; }),
+    [](std::uint64_t w) {
+        return mark_equal(w, broadcast('&')) | mark_equal(w, broadcast('<')) | mark_equal(w, broadcast('>')) |
+               mark_equal(w, broadcast('"'));
+    }};
+
+template <bool kWords>
+std::size_t count_bytes(std::string_view text, const ByteKind& kind) {
+    std::size_t count = 0;
+    const auto find = [&](std::size_t from) {
+        return kWords ? find_marked(text, from, kind.marks) : find_in_table(text, from, kind.table);
+    };
+    for (std::size_t at = find(0); at < text.size(); at = find(at + 1)) ++count;
+    return count;
+}
+
+const std::vector<std::string_view>& step_texts() {
+    static const std::vector<std::string_view> texts = [] {
+        std::vector<std::string_view> all;
+        for (const MuleFlow& flow : model().flows) {
+            for (const std::string& step : flow.steps) all.push_back(step);
+        }
+        return all;
+    }();
+    return texts;
+}
+
+void BM_FindNonAscii(benchmark::State& state, bool words) {
+    const std::string& text = large_file();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(words ? count_bytes<true>(text, kNonAscii) : count_bytes<false>(text, kNonAscii));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_FindInSteps(benchmark::State& state, const ByteKind& kind, bool words) {
+    std::size_t bytes = 0;
+    for (std::string_view text : step_texts()) bytes += text.size();
+    for (auto _ : state) {
+        std::size_t count = 0;
+        for (std::string_view text : step_texts()) {
+            count += words ? count_bytes<true>(text, kind) : count_bytes<false>(text, kind);
+        }
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescribeSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanProject)->Unit(benchmark::kMillisecond);
@@ -154,6 +221,12 @@ BENCHMARK(BM_DocxPacking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Markdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Html)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNonAscii, words, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindNonAscii, table, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindInSteps, json_words, kJsonSpecial, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindInSteps, json_table, kJsonSpecial, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindInSteps, html_words, kHtmlSpecial, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FindInSteps, html_table, kHtmlSpecial, false)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
