@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "model/byte_scan.h"
+#include "model/large_buffers.h"
 #include "model/text_utils.h"
 
 namespace tarnwick {
@@ -180,7 +181,7 @@ struct JsonText {
 // The whole document, or nothing when a text is not valid UTF-8.
 std::optional<std::string> write_project(const MuleProject& project) {
     JsonText json;
-    json.out.reserve(estimated_size(project));
+    reserve_large(json.out, estimated_size(project));
     json.out += "{\n";
     json.key(1, "configs");
     json.object_array(1, project.configs, [&](const MuleConfig& config, std::size_t depth) {
