@@ -97,20 +97,20 @@ std::string_view reference_for(char c) {
 
 // Marks the bytes that `append_escaped` replaces.
 template <bool kQuotes>
-std::uint64_t mark_references(std::uint64_t word) {
+constexpr auto kMarkReferences = [](std::uint64_t word) {
     std::uint64_t marks =
         mark_equal(word, broadcast('&')) | mark_equal(word, broadcast('<')) | mark_equal(word, broadcast('>'));
     if constexpr (kQuotes) marks |= mark_equal(word, broadcast('"'));
     return marks;
-}
+};
 
 // Appends `text` escaped. Runs of bytes that need no reference are copied
 // whole.
 template <bool kQuotes>
 void append_escaped(std::string_view text, std::string& out) {
     std::size_t run = 0;
-    for (std::size_t at = find_marked(text, 0, mark_references<kQuotes>); at < text.size();
-         at = find_marked(text, at + 1, mark_references<kQuotes>)) {
+    for (std::size_t at = find_marked(text, 0, kMarkReferences<kQuotes>); at < text.size();
+         at = find_marked(text, at + 1, kMarkReferences<kQuotes>)) {
         out.append(text.data() + run, at - run);
         out += reference_for<kQuotes>(text[at]);
         run = at + 1;

@@ -70,11 +70,13 @@ std::size_t estimated_size(const MuleProject& project) {
     return size + size / 16;
 }
 
-// The bytes that end a run of plain ASCII copied as it is: the control
-// characters, the quotation mark and the backslash, which are escaped, and
-// the bytes of multi-byte sequences, which are checked.
-constexpr ByteTable kSpecialBytes =
-    make_byte_table([](unsigned char c) { return c < 0x20 || c >= 0x80 || c == '"' || c == '\\'; });
+// Marks the bytes that end a run of plain ASCII copied as it is: the
+// control characters, the quotation mark and the backslash, which are
+// escaped, and the bytes of multi-byte sequences, which are checked.
+constexpr auto kMarkSpecial = [](std::uint64_t word) {
+    return mark_below(word, 0x20) | mark_non_ascii(word) | mark_equal(word, broadcast('"')) |
+           mark_equal(word, broadcast('\\'));
+};
 
 // Appends the text as a JSON string; false, with `out` partly written, when
 // the text is not valid UTF-8.
@@ -82,8 +84,7 @@ bool append_string(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = find_in_table(text, 0, kSpecialBytes); i < text.size();
-         i = find_in_table(text, i, kSpecialBytes)) {
+    for (std::size_t i = find_marked(text, 0, kMarkSpecial); i < text.size(); i = find_marked(text, i, kMarkSpecial)) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x80) {
             const std::size_t length = utf8_sequence_length(text.substr(i));

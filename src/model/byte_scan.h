@@ -54,7 +54,8 @@ constexpr std::size_t first_marked(std::uint64_t marks) {
 // The index of the first byte of `text`, at or after `from`, that `marks`
 // (a function from a word to its marks) marks; text.size() when there is
 // none. The last bytes of the text go through `marks` as a word padded with
-// zero bytes, whose marks are dropped.
+// zero bytes, whose marks are dropped. Give `marks` as a lambda, which the
+// compiler inlines into the loop, rather than as a pointer to a function.
 template <typename Marks>
 std::size_t find_marked(std::string_view text, std::size_t from, Marks marks) {
     const char* const data = text.data();
@@ -90,7 +91,7 @@ inline std::size_t find_in_table(std::string_view text, std::size_t from, const 
 // The end of the plain ASCII that starts at `from`: the index of the first
 // byte at or after `from` that is at or above 0x80, or text.size().
 inline std::size_t skip_ascii(std::string_view text, std::size_t from) {
-    return find_marked(text, from, mark_non_ascii);
+    return find_marked(text, from, [](std::uint64_t word) { return mark_non_ascii(word); });
 }
 
 }  // namespace tarnwick
