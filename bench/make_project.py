@@ -398,15 +398,26 @@ class RealTree:
 
     # ----- writing -----
 
-    def xml(self, path, text, encoding="utf-8"):
+    def fresh_path(self, path):
+        """`path` below the tree, with a number before its extension when a
+        file of that name is already written."""
         full = os.path.join(self.folder, path)
+        stem, extension = os.path.splitext(full)
+        n = 1
+        while os.path.exists(full):
+            full = "%s-%d%s" % (stem, n, extension)
+            n += 1
+        return full
+
+    def xml(self, path, text, encoding="utf-8"):
+        full = self.fresh_path(path)
         os.makedirs(os.path.dirname(full), exist_ok=True)
         with open(full, "w", encoding=encoding, newline="\n") as f:
             f.write(text)
         self.xml_paths.append(full)
 
     def other(self, path, text):
-        write(os.path.join(self.folder, path), text)
+        write(self.fresh_path(path), text)
         self.other_files += 1
 
     # ----- file kinds -----
@@ -615,8 +626,6 @@ class RealTree:
                 flows = r.randrange(1, 4)
                 text = mule.xml_file([index * 100 + f],
                                      content=lambda w, i: [mule.flow(w, i, n) for n in range(flows)])
-            if os.path.exists(os.path.join(self.folder, path)):
-                path = path[:-4] + "-%d.xml" % f
             self.xml(path, text)
 
         resources = "%s/src/main/resources" % root
@@ -685,7 +694,7 @@ class RealTree:
         for s in range(r.randrange(4, 30)):
             suite = "%s-%s-test-suite" % (r.choice(VERBS), r.choice(NOUNS))
             if os.path.exists(os.path.join(self.folder, "%s/munit/%s.xml" % (tests, suite))):
-                suite += "-%d" % s
+                suite += "-%d" % s  # the suite's name is also the folder of its DataWeave files
             text, dwl = self.munit_suite(mule, suite, mule.flow_names)
             self.xml("%s/munit/%s.xml" % (tests, suite), text)
             for path, content in dwl:
