@@ -18,6 +18,7 @@
 #include "doc_generator/html_report.h"
 #include "doc_generator/json_document.h"
 #include "doc_generator/markdown_document.h"
+#include "model/byte_scan.h"
 #include "model/file_system.h"
 #include "reader/project_scan.h"
 #include "reader/script_steps.h"
@@ -154,6 +155,88 @@ void BM_Html(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The two forms of byte search, eight bytes at a time and a 256-entry table
+// with a loop, for the kinds of byte the system looks for: bytes at or above
+// 0x80 (the UTF-8 check, over the large file), and over the step lines of the
+// model the bytes that end a plain run of a JSON string, those that HTML
+// escaping replaces and those that the DOCX run-text conversion changes or
+// checks. Each run finds every such byte.
+struct NonAscii {
+    static constexpr ByteTable table = make_byte_table([](unsigned char b) { return b >= 0x80; });
+    static std::uint64_t marks(std::uint64_t w) { return mark_non_ascii(w); }
+};
+struct JsonSpecial {
+    static constexpr ByteTable table =
+        make_byte_table([](unsigned char b) { return b < 0x20 || b >= 0x80 || b == '"' || b == '\\'; });
+    static std::uint64_t marks(std::uint64_t w) {
+        return mark_below(w, 0x20) | mark_non_ascii(w) | mark_equal(w, broadcast('"')) |
+               mark_equal(w, broadcast('\\'));
+    }
+};
+struct HtmlSpecial {
+    static constexpr ByteTable table =
+        make_byte_table([](unsigned char b) { return b == '&' || b == '<' || b == '>' || b == '"'; });
+    static std::uint64_t marks(std::uint64_t w) {
+        return mark_equal(w, broadcast('&')) | mark_equal(w, broadcast('<')) | mark_equal(w, broadcast('>')) |
+               mark_equal(w, broadcast('"'));
+    }
+};
+
+struct DocxSpecial {
+    static constexpr ByteTable table = make_byte_table([](unsigned char b) {
+        return b < 0x20 || b >= 0x80 || b == '&' || b == '<' || b == '>' || b == '"' || b == '\'';
+    });
+    static std::uint64_t marks(std::uint64_t w) {
+        return mark_below(w, 0x20) | mark_non_ascii(w) | mark_equal(w, broadcast('&')) |
+               mark_equal(w, broadcast('<')) | mark_equal(w, broadcast('>')) | mark_equal(w, broadcast('"')) |
+               mark_equal(w, broadcast('\''));
+    }
+};
+
+template <typename Kind, bool kWords>
+std::size_t count_bytes(std::string_view text) {
+    std::size_t count = 0;
+    const auto find = [&](std::size_t from) {
+        if constexpr (kWords) {
+            return find_marked(text, from, [](std::uint64_t w) { return Kind::marks(w); });
+        } else {
+            return find_in_table(text, from, Kind::table);
+        }
+    };
+    for (std::size_t at = find(0); at < text.size(); at = find(at + 1)) ++count;
+    return count;
+}
+
+const std::vector<std::string_view>& step_texts() {
+    static const std::vector<std::string_view> texts = [] {
+        std::vector<std::string_view> all;
+        for (const MuleFlow& flow : model().flows) {
+            for (const std::string& step : flow.steps) all.push_back(step);
+        }
+        return all;
+    }();
+    return texts;
+}
+
+template <bool kWords>
+void BM_FindNonAscii(benchmark::State& state) {
+    const std::string& text = large_file();
+    for (auto _ : state) benchmark::DoNotOptimize(count_bytes<NonAscii, kWords>(text));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+template <typename Kind, bool kWords>
+void BM_FindInSteps(benchmark::State& state) {
+    std::size_t bytes = 0;
+    for (std::string_view text : step_texts()) bytes += text.size();
+    for (auto _ : state) {
+        std::size_t count = 0;
+        for (std::string_view text : step_texts()) count += count_bytes<Kind, kWords>(text);
+        benchmark::DoNotOptimize(count);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 BENCHMARK(BM_Parse)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DescribeSteps)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanProject)->Unit(benchmark::kMillisecond);
@@ -162,6 +245,14 @@ BENCHMARK(BM_DocxPacking)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Markdown)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Json)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Html)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindNonAscii, true)->Name("BM_FindNonAscii/words")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindNonAscii, false)->Name("BM_FindNonAscii/table")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, JsonSpecial, true)->Name("BM_FindInSteps/json_words")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, JsonSpecial, false)->Name("BM_FindInSteps/json_table")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, HtmlSpecial, true)->Name("BM_FindInSteps/html_words")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, HtmlSpecial, false)->Name("BM_FindInSteps/html_table")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, DocxSpecial, true)->Name("BM_FindInSteps/docx_words")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, DocxSpecial, false)->Name("BM_FindInSteps/docx_table")->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

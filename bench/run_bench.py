@@ -1,20 +1,27 @@
 #!/usr/bin/python3
-"""Times tarnwick-generate against three floors over the very same files.
+"""Times tarnwick-generate against its floors over the very same files.
 
-For each scale a synthetic project is generated (make_project.py), then, in
-turn and several times over, four whole processes run on its XML files:
+Two workloads: synthetic projects (make_project.py, only Mule XML files, at
+several scales) and trees of the shape of real project folders
+(make_project.py --shape real: many projects side by side, the Mule
+configurations among other XML files, about two other files per XML file).
+For each, in turn and several times over, whole processes run over its files:
 
     cat          every XML file to /dev/null (reading alone)
-    xmlwf -n     expat's bare parse with namespaces, no tree
-    xmllint      libxml2's parse and tree (--noout)
-    generate     tarnwick-generate: read, describe, write all four documents
+    find         find . -name '*.xml' -print0 | xargs -0 xmlwf -n: the walk
+                 and expat's bare parse, the floor of walking and parsing
+    xmlwf -n     expat's bare parse with namespaces, no tree, given the list
+    xmllint      libxml2's parse and tree (--noout), given the list
+    generate     tarnwick-generate: walk, read, describe, write all four documents
 
-It prints, per scale, input and output bytes, the median wall time of each
-command, the medians of the per-round ratios generate/xmlwf and
-generate/xmllint, and the peak resident memory of tarnwick-generate, then the
-growth from the second-largest to the largest scale and the memory bound.
+It prints, per workload and scale, the files and bytes in and out, the median
+wall time of each command, the medians of the per-round ratios of generate to
+the find floor, to xmlwf and to xmllint, and the peak resident memory of
+tarnwick-generate; then the growth from the second-largest to the largest
+synthetic scale and the memory bound.
 
-    run_bench.py [--generate PATH] [--scales 10,100,1000] [--runs 7] [--work DIR]
+    run_bench.py [--generate PATH] [--scales 10,100,1000] [--real-scales 13000]
+                 [--runs 7] [--work DIR]
 """
 
 import argparse
@@ -34,12 +41,12 @@ DOCUMENTS = ["mule_documentation.docx", "mule_documentation.md", "mule_documenta
              "mule_documentation.html"]
 
 
-def run(argv):
-    """Runs one process with its output thrown away; returns its wall time in
-    seconds and its peak resident memory in bytes."""
+def run(argv, folder):
+    """Runs one process in `folder` with its output thrown away; returns its
+    wall time in seconds and its peak resident memory in bytes."""
     with open(os.devnull, "wb") as null:
         start = time.perf_counter()
-        process = subprocess.Popen(argv, stdout=null, stderr=null)
+        process = subprocess.Popen(argv, stdout=null, stderr=null, cwd=folder)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
@@ -79,21 +86,37 @@ def tool_versions():
     return versions
 
 
-def bench_scale(generate, folder, scale, runs, seed):
+FIND_FLOOR = "find . -name '*.xml' -print0 | xargs -0 xmlwf -n"
+
+
+def count_entries(folder):
+    """Every entry below `folder`, as a walk that enters every folder sees them."""
+    return sum(len(dirs) + len(files) for _, dirs, files in os.walk(folder))
+
+
+def bench_workload(generate, folder, shape, scale, runs, seed):
     shutil.rmtree(folder, ignore_errors=True)
-    files = make_project.make_project(folder, scale, seed)
+    if shape == "real":
+        files = make_project.make_real_tree(folder, scale, seed)
+    else:
+        files = make_project.make_project(folder, scale, seed)
     input_bytes = sum(os.path.getsize(f) for f in files)
+    entries = count_entries(folder)
+    # The floors run in the folder on relative paths, which keeps the argument
+    # list of a large tree short.
+    names = [os.path.relpath(f, folder) for f in files]
     commands = {
-        "cat": ["cat"] + files,
-        "xmlwf": ["xmlwf", "-n"] + files,
-        "xmllint": ["xmllint", "--noout"] + files,
+        "cat": ["cat"] + names,
+        "find": ["sh", "-c", FIND_FLOOR],
+        "xmlwf": ["xmlwf", "-n"] + names,
+        "xmllint": ["xmllint", "--noout"] + names,
         "generate": [generate, folder],
     }
     times = {name: [] for name in commands}
     peak = 0
     for round_index in range(runs + 1):  # the first round warms the caches and is not counted
         for name, argv in commands.items():
-            wall, rss = run(argv)
+            wall, rss = run(argv, folder)
             if round_index == 0:
                 continue
             times[name].append(wall)
@@ -102,12 +125,15 @@ def bench_scale(generate, folder, scale, runs, seed):
     output_bytes = sum(os.path.getsize(os.path.join(folder, d)) for d in DOCUMENTS)
     ratio = lambda other: statistics.median(g / o for g, o in zip(times["generate"], times[other]))
     return {
+        "shape": shape,
         "scale": scale,
         "files": len(files),
+        "entries": entries,
         "input": input_bytes,
         "output": output_bytes,
         "median": {name: statistics.median(values) for name, values in times.items()},
         "spread": {name: (min(values), max(values)) for name, values in times.items()},
+        "vs_find": ratio("find"),
         "vs_xmlwf": ratio("xmlwf"),
         "vs_xmllint": ratio("xmllint"),
         "peak": peak,
@@ -122,7 +148,9 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--generate", default=os.path.join(here, "..", "build", "tools", "tarnwick-generate"))
-    parser.add_argument("--scales", default="10,100,1000")
+    parser.add_argument("--scales", default="10,100,1000", help="synthetic scales; empty for none")
+    parser.add_argument("--real-scales", default="13000",
+                        help="real-shaped trees, by their number of XML files; empty for none")
     parser.add_argument("--runs", type=int, default=7)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--work", help="folder for the generated projects (default: a temporary folder)")
@@ -131,43 +159,53 @@ def main():
     generate = os.path.abspath(args.generate)
     if not os.access(generate, os.X_OK):
         raise SystemExit("no tarnwick-generate at %s (build first, or give --generate)" % generate)
-    scales = [int(s) for s in args.scales.split(",")]
+    workloads = [("synthetic", int(s)) for s in args.scales.split(",") if s] + \
+                [("real", int(s)) for s in args.real_scales.split(",") if s]
     work = args.work or tempfile.mkdtemp(prefix="tarnwick-bench-")
 
     print("machine: %s" % machine())
     print("floors: %s" % "; ".join(tool_versions()))
-    print("runs: %d counted per command and scale after one warm-up round, commands in turn" % args.runs)
+    print("runs: %d counted per command and workload after one warm-up round, commands in turn" % args.runs)
+    print("find floor: %s" % FIND_FLOOR)
     print()
-    print("| scale | XML files | input MiB | output MiB | cat s | xmlwf -n s | xmllint s | generate s "
-          "| generate/xmlwf | generate/xmllint | peak RSS MiB |")
-    print("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+    print("| workload | scale | XML files | entries | input MiB | output MiB | cat s | find floor s | xmlwf -n s "
+          "| xmllint s | generate s | generate/find | generate/xmlwf | generate/xmllint | peak RSS MiB |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     results = []
     try:
-        for scale in scales:
-            r = bench_scale(generate, os.path.join(work, "scale-%d" % scale), scale, args.runs, args.seed)
+        for shape, scale in workloads:
+            r = bench_workload(generate, os.path.join(work, "%s-%d" % (shape, scale)), shape, scale, args.runs,
+                               args.seed)
             results.append(r)
             m = r["median"]
-            print("| %d | %d | %.2f | %.2f | %.4f | %.4f | %.4f | %.4f | %.2f | %.2f | %.1f |" % (
-                r["scale"], r["files"], mib(r["input"]), mib(r["output"]), m["cat"], m["xmlwf"], m["xmllint"],
-                m["generate"], r["vs_xmlwf"], r["vs_xmllint"], mib(r["peak"])), flush=True)
+            print("| %s | %d | %d | %d | %.2f | %.2f | %.4f | %.4f | %.4f | %.4f | %.4f | %.2f | %.2f | %.2f | %.1f |"
+                  % (r["shape"], r["scale"], r["files"], r["entries"], mib(r["input"]), mib(r["output"]), m["cat"],
+                     m["find"], m["xmlwf"], m["xmllint"], m["generate"], r["vs_find"], r["vs_xmlwf"],
+                     r["vs_xmllint"], mib(r["peak"])), flush=True)
     finally:
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)
 
     print()
     print("spread of generate (min to max wall s): " + ", ".join(
-        "scale %d: %.4f to %.4f" % ((r["scale"],) + r["spread"]["generate"]) for r in results))
-    if len(results) >= 2:
-        small, large = results[-2], results[-1]
+        "%s %d: %.4f to %.4f" % ((r["shape"], r["scale"]) + r["spread"]["generate"]) for r in results))
+    synthetic = [r for r in results if r["shape"] == "synthetic"]
+    if len(synthetic) >= 2:
+        small, large = synthetic[-2], synthetic[-1]
         print("growth %d -> %d: input x%.2f, generate time x%.2f (linear allows x%.2f)" % (
             small["scale"], large["scale"], large["input"] / small["input"],
             large["median"]["generate"] / small["median"]["generate"], 1.1 * large["input"] / small["input"]))
-    last = results[-1]
-    bound = 4 * last["output"] + 64 * 1024 * 1024
-    print("memory at scale %d: peak %.1f MiB, bound 4 x output + 64 MiB = %.1f MiB: %s" % (
-        last["scale"], mib(last["peak"]), mib(bound), "within" if last["peak"] < bound else "ABOVE"))
-    print("time at scale %d: generate/xmlwf %.2f (goal at most 2.50): %s" % (
-        last["scale"], last["vs_xmlwf"], "met" if last["vs_xmlwf"] <= 2.5 else "NOT met"))
+    for r in results:
+        bound = 4 * r["output"] + 64 * 1024 * 1024
+        print("memory, %s %d: peak %.1f MiB, bound 4 x output + 64 MiB = %.1f MiB: %s" % (
+            r["shape"], r["scale"], mib(r["peak"]), mib(bound), "within" if r["peak"] < bound else "ABOVE"))
+    if synthetic:
+        last = synthetic[-1]
+        print("time, synthetic %d: generate/xmlwf %.2f" % (last["scale"], last["vs_xmlwf"]))
+    for r in results:
+        if r["shape"] == "real":
+            print("time, real %d: generate/find floor %.2f (goal at most 2.0, aim 1.5): %s" % (
+                r["scale"], r["vs_find"], "met" if r["vs_find"] <= 2.0 else "NOT met"))
     return 0
 
 

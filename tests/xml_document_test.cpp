@@ -79,6 +79,59 @@ TEST(XmlDocument, AcceptsWhatRealProjectsCarry) {
     }
 }
 
+// Every node of a document as one line: kind, prefix, local name, text.
+std::string dump(const XmlDocument& doc) {
+    std::string out;
+    for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
+        const XmlNode node = doc.node(i);
+        const std::string kind = std::to_string(static_cast<int>(node.kind()));
+        for (std::string_view piece : {std::string_view(kind), {" "},
+                                       node.prefix(), {":"}, node.local_name(), {" ["}, node.text().value_or(""),
+                                       {"]"}}) {
+            out += piece;
+        }
+        for (const XmlAttribute& attribute : node.attributes()) {
+            for (std::string_view piece : {std::string_view(" "), attribute.prefix, {":"}, attribute.local_name,
+                                           {"="}, attribute.value}) {
+                out += piece;
+            }
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+// One document parsed into again and again, as the scan does file after
+// file: each parse answers as a parse into a fresh document would, and no
+// namespace binding, encoding, depth or refusal carries over from the one
+// before.
+TEST(XmlDocument, ParsingIntoTheSameDocumentAgainForgetsTheLastText) {
+    const std::string texts[] = {
+        R"(<a xmlns:p="urn:n"><p:b x="1" p:y="2">t<!--c--></p:b><?pi d?></a>)",
+        "<p:a/>",
+        "<!DOCTYPE a><a/>",
+        R"(<?xml version="1.0" encoding="UTF-16"?><a>é</a>)",
+        nested(257),
+        "<e/>",
+        kBillionLaughs,
+        R"(<q:a xmlns:q="urn:q">one</q:a>)",
+        "<a>&nbsp;</a>",
+        nested(256),
+        "<a/>junk",
+        "<a b=\"&lt;&#65;\">&amp;&#x263A;</a>",
+    };
+    XmlDocument reused;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        XmlDocument fresh;
+        const bool accepted = XmlDocument::parse(text, fresh);
+        ASSERT_EQ(XmlDocument::parse(text, reused), accepted);
+        if (accepted) {
+            EXPECT_EQ(dump(reused), dump(fresh));
+        }
+    }
+}
+
 TEST(XmlDocument, KeepsNodesInDocumentOrderWithMergedText) {
     Result<XmlDocument> parsed = XmlDocument::parse(
         "<?xml version=\"1.0\"?>\n<!-- head -->\n"

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "doc_generator/html_flow_cards.h"
+#include "model/large_buffers.h"
 
 namespace tarnwick {
 namespace {
@@ -176,7 +177,7 @@ std::size_t estimated_size(const MuleProject& project) {
 
 std::string build_html_page(const MuleProject& project) {
     std::string page;
-    page.reserve(estimated_size(project));
+    reserve_large(page, estimated_size(project));
 
     page += kHeadStart;
     for (const StyleRule& rule : kStyleRules) append_style_rule(rule, page);

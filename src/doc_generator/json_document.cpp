@@ -1,12 +1,12 @@
 #include "doc_generator/json_document.h"
 
-#include <array>
 #include <cstdint>
-#include <cstring>
 #include <exception>
 #include <optional>
 #include <utility>
 
+#include "model/byte_scan.h"
+#include "model/large_buffers.h"
 #include "model/text_utils.h"
 
 namespace tarnwick {
@@ -70,21 +70,13 @@ std::size_t estimated_size(const MuleProject& project) {
     return size + size / 16;
 }
 
-// What a byte is to the string writer: copied as it is (plain ASCII), to be
-// escaped (control characters, the quotation mark, the backslash), or the
-// lead of a multi-byte sequence to check.
-enum class ByteClass : unsigned char { Plain, Escape, NonAscii };
-
-constexpr std::array<ByteClass, 256> make_byte_classes() {
-    std::array<ByteClass, 256> classes{};
-    for (int c = 0; c < 256; ++c) {
-        classes[c] = c < 0x20 || c == '"' || c == '\\' ? ByteClass::Escape
-                     : c >= 0x80                      ? ByteClass::NonAscii
-                                                      : ByteClass::Plain;
-    }
-    return classes;
-}
-constexpr std::array<ByteClass, 256> kByteClasses = make_byte_classes();
+// Marks the bytes that end a run of plain ASCII copied as it is: the
+// control characters, the quotation mark and the backslash, which are
+// escaped, and the bytes of multi-byte sequences, which are checked.
+constexpr auto kMarkSpecial = [](std::uint64_t word) {
+    return mark_below(word, 0x20) | mark_non_ascii(word) | mark_equal(word, broadcast('"')) |
+           mark_equal(word, broadcast('\\'));
+};
 
 // Appends the text as a JSON string; false, with `out` partly written, when
 // the text is not valid UTF-8.
@@ -92,35 +84,13 @@ bool append_string(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
     std::size_t run = 0;  // start of the bytes not yet copied
-    std::size_t i = 0;
-    while (i < text.size()) {
-        // Eight plain bytes at a time: none below 0x20, none at or above
-        // 0x80, no quotation mark and no backslash.
-        while (i + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            constexpr std::uint64_t kOnes = 0x0101010101010101u;
-            constexpr std::uint64_t kHigh = 0x8080808080808080u;
-            const auto has_zero = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-            const std::uint64_t special = ((word - 0x20 * kOnes) & ~word) | word | has_zero(word ^ ('"' * kOnes)) |
-                                          has_zero(word ^ ('\\' * kOnes));
-            if ((special & kHigh) != 0) break;
-            i += 8;
-        }
-        if (i >= text.size()) break;
+    for (std::size_t i = find_marked(text, 0, kMarkSpecial); i < text.size(); i = find_marked(text, i, kMarkSpecial)) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        switch (kByteClasses[c]) {
-            case ByteClass::Plain:
-                ++i;
-                continue;
-            case ByteClass::NonAscii: {
-                const std::size_t length = utf8_sequence_length(text.substr(i));
-                if (length == 0) return false;
-                i += length;
-                continue;
-            }
-            case ByteClass::Escape:
-                break;
+        if (c >= 0x80) {
+            const std::size_t length = utf8_sequence_length(text.substr(i));
+            if (length == 0) return false;
+            i += length;
+            continue;
         }
         out.append(text.data() + run, i - run);
         switch (c) {
@@ -212,7 +182,7 @@ struct JsonText {
 // The whole document, or nothing when a text is not valid UTF-8.
 std::optional<std::string> write_project(const MuleProject& project) {
     JsonText json;
-    json.out.reserve(estimated_size(project));
+    reserve_large(json.out, estimated_size(project));
     json.out += "{\n";
     json.key(1, "configs");
     json.object_array(1, project.configs, [&](const MuleConfig& config, std::size_t depth) {

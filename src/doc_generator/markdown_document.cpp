@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "model/large_buffers.h"
+
 namespace tarnwick {
 namespace {
 
@@ -27,7 +29,7 @@ std::size_t estimated_size(const MuleProject& project) {
 
 std::string build_markdown(const MuleProject& project) {
     std::string text;
-    text.reserve(estimated_size(project));
+    reserve_large(text, estimated_size(project));
     text += kTitle;
     for (const MuleFlow& flow : project.flows) {
         text += kFlowHeading;

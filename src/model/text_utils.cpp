@@ -1,6 +1,6 @@
 #include "model/text_utils.h"
 
-#include <cstdint>
+#include "model/byte_scan.h"
 
 namespace tarnwick {
 
@@ -79,12 +79,7 @@ bool is_valid_utf8(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         // Runs of ASCII are the common case: skip them eight bytes at a time.
-        while (i + 8 <= bytes.size()) {
-            std::uint64_t chunk;
-            __builtin_memcpy(&chunk, bytes.data() + i, 8);
-            if (chunk & 0x8080808080808080ULL) break;
-            i += 8;
-        }
+        i = skip_ascii(bytes, i);
         if (i >= bytes.size()) break;
         std::size_t length = utf8_sequence_length(bytes.substr(i));
         if (length == 0) return false;

@@ -6,7 +6,9 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <random>
 #include <unordered_map>
+#include <utility>
 
 namespace tarnwick {
 
@@ -194,11 +196,47 @@ void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_
     static_cast<XmlTreeBuilder*>(data)->stop();
 }
 
-struct ParserDeleter {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
+// The parser ready for a new document: the kept one reset, or a new one
+// when there is none. Its hash salt, which keeps crafted names from
+// flooding its hash tables, is chosen at random once per parser and set
+// again after each reset, which would otherwise draw a new one from the
+// system for every file.
+XML_Parser ready_parser(XML_ParserStruct*& kept, unsigned long& hash_salt) {
+    if (kept != nullptr && !XML_ParserReset(kept, "UTF-8")) {
+        XML_ParserFree(kept);
+        kept = nullptr;
+    }
+    if (kept == nullptr) {
+        // The encoding given here overrides the one the declaration names:
+        // the text is read as UTF-8, whatever the file claims.
+        kept = XML_ParserCreateNS("UTF-8", kNamespaceSeparator);
+        if (kept == nullptr) return nullptr;
+        std::random_device random;
+        hash_salt = (static_cast<unsigned long>(random()) << 16) ^ random();
+        if (hash_salt == 0) hash_salt = 1;  // 0 asks expat to draw one itself
+    }
+    XML_SetHashSalt(kept, hash_salt);
+    XML_SetReturnNSTriplet(kept, 1);
+    return kept;
+}
 
 }  // namespace
+
+XmlDocument::KeptParser::KeptParser(KeptParser&& other) noexcept
+    : parser(std::exchange(other.parser, nullptr)), hash_salt(other.hash_salt) {}
+
+XmlDocument::KeptParser& XmlDocument::KeptParser::operator=(KeptParser&& other) noexcept {
+    if (this != &other) {
+        if (parser != nullptr) XML_ParserFree(parser);
+        parser = std::exchange(other.parser, nullptr);
+        hash_salt = other.hash_salt;
+    }
+    return *this;
+}
+
+XmlDocument::KeptParser::~KeptParser() {
+    if (parser != nullptr) XML_ParserFree(parser);
+}
 
 Result<XmlDocument> XmlDocument::parse(std::string_view text) {
     XmlDocument doc;
@@ -219,23 +257,20 @@ bool XmlDocument::parse(std::string_view text, XmlDocument& doc) {
     doc.strings_.reserve(text.size());
     doc.nodes_.push_back(make_node(XmlNodeKind::Document));
 
-    // The encoding given here overrides the one the declaration names: the
-    // text is read as UTF-8, whatever the file claims.
-    std::unique_ptr<XML_ParserStruct, ParserDeleter> parser(XML_ParserCreateNS("UTF-8", kNamespaceSeparator));
-    if (!parser) return false;
-    XML_SetReturnNSTriplet(parser.get(), 1);
+    XML_Parser parser = ready_parser(doc.kept_parser_.parser, doc.kept_parser_.hash_salt);
+    if (parser == nullptr) return false;
 
-    XmlTreeBuilder builder{doc, parser.get(), {0}, {kNone}};
+    XmlTreeBuilder builder{doc, parser, {0}, {kNone}};
     builder.open.reserve(kMaxElementDepth + 2);
     builder.last_child.reserve(kMaxElementDepth + 2);
-    XML_SetUserData(parser.get(), &builder);
-    XML_SetElementHandler(parser.get(), on_start, on_end);
-    XML_SetCharacterDataHandler(parser.get(), on_text);
-    XML_SetCommentHandler(parser.get(), on_comment);
-    XML_SetProcessingInstructionHandler(parser.get(), on_processing_instruction);
-    XML_SetStartDoctypeDeclHandler(parser.get(), on_doctype);
+    XML_SetUserData(parser, &builder);
+    XML_SetElementHandler(parser, on_start, on_end);
+    XML_SetCharacterDataHandler(parser, on_text);
+    XML_SetCommentHandler(parser, on_comment);
+    XML_SetProcessingInstructionHandler(parser, on_processing_instruction);
+    XML_SetStartDoctypeDeclHandler(parser, on_doctype);
 
-    const XML_Status status = XML_Parse(parser.get(), text.data(), static_cast<int>(text.size()), XML_TRUE);
+    const XML_Status status = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE);
     if (status != XML_STATUS_OK || builder.refused) return false;
 
     doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());

@@ -13,6 +13,8 @@
 
 #include "model/result.h"
 
+struct XML_ParserStruct;  // the XML parser, known only to xml_document.cpp
+
 namespace tarnwick {
 
 enum class XmlNodeKind : std::uint8_t { Document, Element, Text, Comment, ProcessingInstruction };
@@ -131,10 +133,27 @@ private:
 
     std::string_view view(Span span) const { return std::string_view(strings_).substr(span.offset, span.length); }
 
+    // The parser of the last parse into this document, reset and used again
+    // by the next one instead of being created anew for every file. A copy of
+    // the document starts without one.
+    class KeptParser {
+    public:
+        KeptParser() = default;
+        KeptParser(const KeptParser&) {}
+        KeptParser& operator=(const KeptParser&) { return *this; }
+        KeptParser(KeptParser&& other) noexcept;
+        KeptParser& operator=(KeptParser&& other) noexcept;
+        ~KeptParser();
+
+        XML_ParserStruct* parser = nullptr;
+        unsigned long hash_salt = 0;  // chosen at random when the parser is created
+    };
+
     std::vector<Node> nodes_;
     std::vector<Attribute> attributes_;
     std::vector<Span> namespaces_;  // each namespace name of the document, once
     std::string strings_;
+    KeptParser kept_parser_;
 };
 
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "doc_generator/docx/docx_content.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/large_buffers.h"
 #include "model/text_utils.h"
 
 namespace tarnwick {
@@ -148,10 +150,13 @@ void add_graph_line(Builder& builder, const MuleFlow& flow) {
     add_paragraph(document, std::move(paragraph));
 }
 
-// Room for the document, from the sizes of the model's texts, so that its
-// lists and text buffer are allocated about once.
+// Room for the document, from the model's texts, so that its lists and its
+// text buffer are allocated once: a list that outgrows its room is copied
+// whole into fresh pages. The counts are exact but for the code lines, which
+// are counted by their line feeds; the text has room for escaping.
 void reserve_for(DocxDocument& document, const MuleProject& project) {
     std::size_t paragraphs = 8;
+    std::size_t runs = 8;
     std::size_t text = 256;
     for (const MuleConfig& config : project.configs) {
         paragraphs += 1 + config.attributes.size();
@@ -163,13 +168,23 @@ void reserve_for(DocxDocument& document, const MuleProject& project) {
         const std::size_t names = flow.name.size() + flow.file_name.size();
         text += 2 * names + flow.flow_type.size() + 110;
         for (const std::string& dependency : flow.dependencies) text += 2 * dependency.size() + 6;
-        for (const std::string& step : flow.steps) text += step.size();
+        for (const std::string& step : flow.steps) {
+            text += step.size() + step.size() / 4;
+            const std::size_t marker = step.find(kDataWeaveMarker);
+            if (marker == std::string::npos) continue;
+            // The heading and the code paragraph, with two runs a line.
+            paragraphs += 2;
+            const std::string_view script = std::string_view(step).substr(marker);
+            const std::size_t lines = 1 + static_cast<std::size_t>(std::count(script.begin(), script.end(), '\n'));
+            runs += 1 + 2 * lines;
+            text += 3 * static_cast<std::size_t>(std::count(script.begin(), script.end(), '\t'));
+        }
     }
-    text += text / 16;
-    document.paragraphs.reserve(paragraphs);
-    document.runs.reserve(paragraphs + paragraphs / 2);
-    document.items.reserve(paragraphs + paragraphs / 2);
-    document.text.reserve(text);
+    runs += paragraphs;
+    reserve_large(document.paragraphs, paragraphs);
+    reserve_large(document.runs, runs);
+    reserve_large(document.items, runs);
+    reserve_large(document.text, text);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <utility>
 
+#include "model/large_buffers.h"
+
 namespace tarnwick {
 
 namespace {
@@ -209,7 +211,7 @@ std::string document_part(const DocxDocument& document) {
     const std::size_t estimate = 4096 + document.text.size() + document.paragraphs.size() * 120 +
                                  document.runs.size() * 128 + document.items.size() * 40;
     std::string out;
-    out.reserve(estimate);
+    reserve_large(out, estimate);
     out += kStandaloneDeclaration;
     open(out, "w:document",
          {kNsO, kNsR, kNsV, kNsW, kNsW10, kNsWp, kNsWps, kNsWpg, kNsMc, kNsWp14, kNsW14, kNsW15,

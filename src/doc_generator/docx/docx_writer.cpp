@@ -1,8 +1,8 @@
 #include "doc_generator/docx/docx_writer.h"
 
-#include <array>
 #include <utility>
 
+#include "model/byte_scan.h"
 #include "model/text_utils.h"
 
 namespace tarnwick {
@@ -12,17 +12,12 @@ namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 constexpr std::string_view kTabReplacement = "    ";
 
-// Which bytes the conversion copies as they stand (0), which ASCII bytes it
-// changes (1) and which begin or continue a multi-byte sequence (2).
-constexpr std::array<unsigned char, 256> make_byte_classes() {
-    std::array<unsigned char, 256> classes{};
-    for (int byte = 0; byte < 0x20; ++byte) classes[byte] = 1;
-    for (unsigned char byte : {'&', '<', '>', '"', '\''}) classes[byte] = 1;
-    for (int byte = 0x80; byte < 0x100; ++byte) classes[byte] = 2;
-    return classes;
-}
-
-constexpr std::array<unsigned char, 256> kByteClasses = make_byte_classes();
+// The bytes that the conversion does not copy as they stand: the ASCII
+// bytes it changes and the bytes of multi-byte sequences, which it checks.
+constexpr ByteTable kSpecialBytes = make_byte_table([](unsigned char byte) {
+    return byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>' || byte == '"' ||
+           byte == '\'';
+});
 
 }  // namespace
 
@@ -33,7 +28,7 @@ void append_run_text(std::string& out, std::string_view text, bool expand_tabs) 
     while (i < size) {
         // Plain bytes go in one append.
         const std::size_t start = i;
-        while (i < size && kByteClasses[static_cast<unsigned char>(bytes[i])] == 0) ++i;
+        i = find_in_table(text, i, kSpecialBytes);
         if (i != start) out.append(bytes + start, i - start);
         if (i == size) break;
 
