@@ -169,8 +169,7 @@ struct JsonSpecial {
     static constexpr ByteTable table =
         make_byte_table([](unsigned char b) { return b < 0x20 || b >= 0x80 || b == '"' || b == '\\'; });
     static std::uint64_t marks(std::uint64_t w) {
-        return mark_below(w, 0x20) | mark_non_ascii(w) | mark_equal(w, broadcast('"')) |
-               mark_equal(w, broadcast('\\'));
+        return mark_below(w, 0x20) | mark_non_ascii(w) | mark_equal(w, broadcast('"')) | mark_equal(w, broadcast('\\'));
     }
 };
 struct HtmlSpecial {
@@ -187,9 +186,8 @@ struct DocxSpecial {
         return b < 0x20 || b >= 0x80 || b == '&' || b == '<' || b == '>' || b == '"' || b == '\'';
     });
     static std::uint64_t marks(std::uint64_t w) {
-        return mark_below(w, 0x20) | mark_non_ascii(w) | mark_equal(w, broadcast('&')) |
-               mark_equal(w, broadcast('<')) | mark_equal(w, broadcast('>')) | mark_equal(w, broadcast('"')) |
-               mark_equal(w, broadcast('\''));
+        return mark_below(w, 0x20) | mark_non_ascii(w) | mark_equal(w, broadcast('&')) | mark_equal(w, broadcast('<')) |
+               mark_equal(w, broadcast('>')) | mark_equal(w, broadcast('"')) | mark_equal(w, broadcast('\''));
     }
 };
 
@@ -248,11 +246,17 @@ BENCHMARK(BM_Html)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FindNonAscii, true)->Name("BM_FindNonAscii/words")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FindNonAscii, false)->Name("BM_FindNonAscii/table")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FindInSteps, JsonSpecial, true)->Name("BM_FindInSteps/json_words")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FindInSteps, JsonSpecial, false)->Name("BM_FindInSteps/json_table")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, JsonSpecial, false)
+    ->Name("BM_FindInSteps/json_table")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FindInSteps, HtmlSpecial, true)->Name("BM_FindInSteps/html_words")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FindInSteps, HtmlSpecial, false)->Name("BM_FindInSteps/html_table")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, HtmlSpecial, false)
+    ->Name("BM_FindInSteps/html_table")
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FindInSteps, DocxSpecial, true)->Name("BM_FindInSteps/docx_words")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_FindInSteps, DocxSpecial, false)->Name("BM_FindInSteps/docx_table")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_FindInSteps, DocxSpecial, false)
+    ->Name("BM_FindInSteps/docx_table")
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -36,7 +36,10 @@ std::uint32_t read32(const std::string& bytes, std::size_t at) {
 DocxParts sample_parts() {
     MuleProject project;
     project.configs = {MuleConfig{"config", "c", {"a = 1"}}};
-    project.flows = {MuleFlow{"f", "flow", "f.xml", "Internal Flow",
+    project.flows = {MuleFlow{"f",
+                              "flow",
+                              "f.xml",
+                              "Internal Flow",
                               {"Step 1: Transform Message\n\nDataWeave Script:\n%dw 2.0\n---\npayload"},
                               {"g"}}};
     return build_docx_parts(build_docx_document(project));
@@ -55,11 +58,24 @@ Status pack_to(const std::string& path, DocxParts parts) {
 }
 
 const std::vector<std::string> kEntryNames = {
-    "word/", "word/_rels/", "_rels/", "docProps/",
-    "[Content_Types].xml", "_rels/.rels", "docProps/app.xml", "docProps/core.xml",
-    "docProps/custom.xml", "word/_rels/document.xml.rels", "word/document.xml",
-    "word/styles.xml", "word/settings.xml", "word/fontTable.xml", "word/comments.xml",
-    "word/numbering.xml", "word/commentsExtended.xml", "word/footnotes.xml",
+    "word/",
+    "word/_rels/",
+    "_rels/",
+    "docProps/",
+    "[Content_Types].xml",
+    "_rels/.rels",
+    "docProps/app.xml",
+    "docProps/core.xml",
+    "docProps/custom.xml",
+    "word/_rels/document.xml.rels",
+    "word/document.xml",
+    "word/styles.xml",
+    "word/settings.xml",
+    "word/fontTable.xml",
+    "word/comments.xml",
+    "word/numbering.xml",
+    "word/commentsExtended.xml",
+    "word/footnotes.xml",
 };
 
 TEST(DocxContainer, LayoutOfTheEighteenEntries) {

@@ -44,18 +44,15 @@ const std::string kSeparator = "- {}--------------------------------------------
 
 MuleFlow flow(std::string name, std::string type, std::string file, std::vector<std::string> steps,
               std::vector<std::string> dependencies) {
-    return MuleFlow{std::move(name), std::move(type), std::move(file), "Internal Flow",
-                    std::move(steps), std::move(dependencies)};
+    return MuleFlow{std::move(name), std::move(type),  std::move(file),
+                    "Internal Flow", std::move(steps), std::move(dependencies)};
 }
 
 TEST(DocxContent, EmptyProjectEndsAfterTheGraph) {
     const std::vector<std::string> expected = {
-        "Title {40b}Mule Application Documentation",
-        "- {}Total flows: 0",
-        "Heading1@0 {36b}Global Configurations",
-        kSeparator,
-        "Heading1@0 {36b}Flow Dependency Graph",
-        kSeparator,
+        "Title {40b}Mule Application Documentation", "- {}Total flows: 0",
+        "Heading1@0 {36b}Global Configurations",     kSeparator,
+        "Heading1@0 {36b}Flow Dependency Graph",     kSeparator,
     };
     EXPECT_EQ(describe(build_docx_document(MuleProject{})), expected);
 }
@@ -144,7 +141,8 @@ TEST(DocxContent, StepParagraphs) {
         {"Unicode spaces are trimmed at both ends",
          "Step 1: Transform Message\n\nDataWeave Script:\xE2\x80\x83x\xE2\x80\xA8",
          {code, script, std::string("-") + line("x") + br}},
-        {"the marker first gives an empty first run", "DataWeave Script:x",
+        {"the marker first gives an empty first run",
+         "DataWeave Script:x",
          {"- {24}", script, std::string("-") + line("x") + br}},
         {"text after a second marker is left out",
          "Step 1: Transform Message\n\nDataWeave Script:\nfirst\n\nDataWeave Script:\nsecond",
@@ -154,8 +152,13 @@ TEST(DocxContent, StepParagraphs) {
          {"- {24}Step 1: Transform Message &amp;amp;", script,
           std::string("-") + line("if (a &lt; b &amp;&amp; c &gt; &quot;d&quot;) &apos;e&apos;") + br}},
         {"a control character from a script file becomes U+FFFD",
-         "Step 1: Transform Message\n\nDataWeave Script:\na\x01" "b",
-         {code, script, std::string("-") + line("a\xEF\xBF\xBD" "b") + br}},
+         "Step 1: Transform Message\n\nDataWeave Script:\na\x01"
+         "b",
+         {code, script,
+          std::string("-") +
+              line("a\xEF\xBF\xBD"
+                   "b") +
+              br}},
     };
     for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -34,8 +34,7 @@ MuleProject three_flow_project() {
     MuleProject project;
     project.configs = {MuleConfig{"config", "c", {"a = 1"}}};
     project.flows = {
-        flow("one", {"Step 1: Transform Message\n\nDataWeave Script:\n%dw 2.0\n\n---\npayload",
-                     "Step 2: a < b & c"}),
+        flow("one", {"Step 1: Transform Message\n\nDataWeave Script:\n%dw 2.0\n\n---\npayload", "Step 2: a < b & c"}),
         flow("two", {}),
         flow("three", {}),
     };
@@ -147,23 +146,25 @@ TEST(DocxParts, FixedPartsByteForByte) {
               R"(<w:docDefaults><w:rPrDefault><w:rPr /></w:rPrDefault><w:pPrDefault><w:pPr><w:rPr /></w:pPr>)"
               R"(</w:pPrDefault></w:docDefaults><w:style w:type="paragraph" w:styleId="Normal">)"
               R"(<w:name w:val="Normal" /><w:rPr /><w:pPr><w:rPr /></w:pPr><w:qFormat /></w:style></w:styles>)");
-    EXPECT_EQ(part(parts, "docProps/core.xml"),
-              R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-              R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
-              R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
-              R"(xmlns:dcmitype="http://purl.org/dc/dcmitype/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
-              R"(<dcterms:created xsi:type="dcterms:W3CDTF">1970-01-01T00:00:00Z</dcterms:created>)"
-              R"(<dc:creator>unknown</dc:creator><cp:lastModifiedBy>unknown</cp:lastModifiedBy>)"
-              R"(<dcterms:modified xsi:type="dcterms:W3CDTF">1970-01-01T00:00:00Z</dcterms:modified>)"
-              R"(<cp:revision>1</cp:revision></cp:coreProperties>)");
-    EXPECT_EQ(part(parts, "word/_rels/document.xml.rels"),
-              R"(<?xml version="1.0" encoding="UTF-8"?>)"
-              R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-              R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml" />)"
-              R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable" Target="fontTable.xml" />)"
-              R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml" />)"
-              R"(<Relationship Id="rId5" Type="http://schemas.microsoft.com/office/2011/relationships/commentsExtended" Target="commentsExtended.xml" />)"
-              R"(</Relationships>)");
+    EXPECT_EQ(
+        part(parts, "docProps/core.xml"),
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+        R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
+        R"(xmlns:dcmitype="http://purl.org/dc/dcmitype/" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">)"
+        R"(<dcterms:created xsi:type="dcterms:W3CDTF">1970-01-01T00:00:00Z</dcterms:created>)"
+        R"(<dc:creator>unknown</dc:creator><cp:lastModifiedBy>unknown</cp:lastModifiedBy>)"
+        R"(<dcterms:modified xsi:type="dcterms:W3CDTF">1970-01-01T00:00:00Z</dcterms:modified>)"
+        R"(<cp:revision>1</cp:revision></cp:coreProperties>)");
+    EXPECT_EQ(
+        part(parts, "word/_rels/document.xml.rels"),
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml" />)"
+        R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/fontTable" Target="fontTable.xml" />)"
+        R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/settings" Target="settings.xml" />)"
+        R"(<Relationship Id="rId5" Type="http://schemas.microsoft.com/office/2011/relationships/commentsExtended" Target="commentsExtended.xml" />)"
+        R"(</Relationships>)");
     const std::string& numbering = part(parts, "word/numbering.xml");
     EXPECT_NE(numbering.find(R"(<w:lvl w:ilvl="2"><w:start w:val="1" /><w:numFmt w:val="decimalEnclosedCircle" />)"
                              R"(<w:lvlText w:val="%3" /><w:lvlJc w:val="left" /><w:pPr><w:rPr />)"
@@ -177,16 +178,14 @@ TEST(DocxParts, ContentTypeOverridesAreSortedAndSkipTheFootnotes) {
     const DocxParts parts = build_docx_parts(DocxDocument{});
     const std::string& types = part(parts, "[Content_Types].xml");
     std::vector<std::string> names;
-    for (std::size_t at = types.find("PartName=\""); at != std::string::npos;
-         at = types.find("PartName=\"", at + 1)) {
+    for (std::size_t at = types.find("PartName=\""); at != std::string::npos; at = types.find("PartName=\"", at + 1)) {
         const std::size_t start = at + 10;
         names.push_back(types.substr(start, types.find('"', start) - start));
     }
     EXPECT_EQ(names.size(), 12u);
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
     EXPECT_EQ(types.find("footnotes"), std::string::npos);
-    EXPECT_NE(types.find(R"(<Default ContentType="application/xml" Extension="xml" /><Override )"),
-              std::string::npos);
+    EXPECT_NE(types.find(R"(<Default ContentType="application/xml" Extension="xml" /><Override )"), std::string::npos);
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST(FaultJsonText, EqualsTheLibraryDumpForTextsOfEveryKind) {
     MuleProject project;
     project.configs.push_back({ascii, "", {}});
     project.configs.push_back({"config", unicode, {ascii, "", unicode + "\"\\/"}});
-    project.flows.push_back({"", "flow", ascii, unicode, {ascii, "", "  Step 1: x\n\nScript Content:\n\t\r\n"}, {ascii}});
+    project.flows.push_back(
+        {"", "flow", ascii, unicode, {ascii, "", "  Step 1: x\n\nScript Content:\n\t\r\n"}, {ascii}});
     project.flows.push_back({"sub", "sub-flow", "a.xml", "Internal Flow", {}, {}});
     Result<std::string> json = build_json(project);
     ASSERT_TRUE(json.ok());

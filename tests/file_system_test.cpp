@@ -52,8 +52,8 @@ TEST(DirectoryWalk, DepthFirstEachFolderBeforeItsContent) {
     ScratchDir project;
     for (const char* name : {"a/b/c.xml", "a/b/d.txt", "a/e.txt", "f/g/h.txt", "i.txt"}) project.write(name, "x");
     const Walked walked = walk_all(project.str());
-    EXPECT_EQ(sorted(walked.paths), (Lines{"", "/a", "/a/b", "/a/b/c.xml", "/a/b/d.txt", "/a/e.txt", "/f", "/f/g",
-                                           "/f/g/h.txt", "/i.txt"}));
+    EXPECT_EQ(sorted(walked.paths),
+              (Lines{"", "/a", "/a/b", "/a/b/c.xml", "/a/b/d.txt", "/a/e.txt", "/f", "/f/g", "/f/g/h.txt", "/i.txt"}));
     EXPECT_EQ(sorted(walked.folders), (Lines{"", "/a", "/a/b", "/f", "/f/g"}));
     ASSERT_FALSE(walked.paths.empty());
     EXPECT_EQ(walked.paths.front(), "");
@@ -64,7 +64,8 @@ TEST(DirectoryWalk, DepthFirstEachFolderBeforeItsContent) {
         const auto at = std::find(walked.paths.begin(), walked.paths.end(), folder);
         auto next = at + 1;
         while (next != walked.paths.end() && next->starts_with(folder + "/")) ++next;
-        EXPECT_EQ(std::count_if(next, walked.paths.end(), [&](const std::string& p) { return p.starts_with(folder + "/"); }),
+        EXPECT_EQ(std::count_if(next, walked.paths.end(),
+                                [&](const std::string& p) { return p.starts_with(folder + "/"); }),
                   0);
     }
 }
@@ -150,11 +151,21 @@ TEST(LastPathName, TheNameAfterTheLastSeparator) {
         const char* path;
         const char* name;
     } cases[] = {
-        {"a/b/orders.xml", "orders.xml"}, {"orders.xml", "orders.xml"}, {"/orders.xml", "orders.xml"},
-        {"a/b/", "b"},                    {"a/b//", "b"},               {"a/b/.", "b"},
-        {"a/b/./.", "b"},                 {"a/.hidden", ".hidden"},     {"a/caf\xE9.xml", "caf\xE9.xml"},
-        {"a\\b.xml", "a\\b.xml"},         {"a/..", ""},                 {"..", ""},
-        {".", ""},                        {"/", ""},                    {"", ""},
+        {"a/b/orders.xml", "orders.xml"},
+        {"orders.xml", "orders.xml"},
+        {"/orders.xml", "orders.xml"},
+        {"a/b/", "b"},
+        {"a/b//", "b"},
+        {"a/b/.", "b"},
+        {"a/b/./.", "b"},
+        {"a/.hidden", ".hidden"},
+        {"a/caf\xE9.xml", "caf\xE9.xml"},
+        {"a\\b.xml", "a\\b.xml"},
+        {"a/..", ""},
+        {"..", ""},
+        {".", ""},
+        {"/", ""},
+        {"", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
@@ -280,8 +291,9 @@ TEST(OutputFile, OnlyARegularFileTakesADocument) {
         if (std::string_view(c.name) == "device" && !device) continue;
         SCOPED_TRACE(c.name);
         std::optional<Result<OutputFile>> opened;
-        EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(
-            folder / "fifo", [&] { opened.emplace(OutputFile::create((folder / c.name).string())); }));
+        EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(folder / "fifo", [&] {
+            opened.emplace(OutputFile::create((folder / c.name).string()));
+        }));
         ASSERT_TRUE(opened.has_value());
         if (c.error.empty()) {
             ASSERT_TRUE(opened->ok()) << opened->error();

@@ -129,8 +129,9 @@ TEST(CollectStepBadges, FindsEachKeywordAtEveryPlaceAndInEveryCase) {
         std::string word;
         std::string label;
     };
-    const Keyword keywords[] = {{"http", "HTTP"}, {"database", "DB"}, {"db", "DB"},
-                                {"salesforce", "SALESFORCE"}, {"sqs", "SQS"}, {"dataweave", "DW"},
+    const Keyword keywords[] = {{"http", "HTTP"},     {"database", "DB"},
+                                {"db", "DB"},         {"salesforce", "SALESFORCE"},
+                                {"sqs", "SQS"},       {"dataweave", "DW"},
                                 {"script", "SCRIPT"}, {"error", "ERROR"}};
     for (const Keyword& keyword : keywords) {
         std::string upper = keyword.word;
@@ -177,14 +178,11 @@ TEST(RenderStep, WritesCodeBlocksAndPlainStepsByteForByte) {
         {"the marker twice: the code ends at the second one",
          "Step 1: Transform\n\nDataWeave Script:\nfirst\nDataWeave Script:\nsecond",
          code_block("Step 1: Transform\n\n", "language-javascript", "\nfirst\n")},
-        {"both markers: split at the DataWeave marker",
-         "Step 1: X\n\nScript Content:\nold\n\nDataWeave Script:\nnew",
+        {"both markers: split at the DataWeave marker", "Step 1: X\n\nScript Content:\nold\n\nDataWeave Script:\nnew",
          code_block("Step 1: X\n\nScript Content:\nold\n\n", "language-javascript", "\nnew")},
-        {"a reference becomes a link to the escaped name",
-         "  Step 4: Call reusable flow 'a<b & \"c\"'",
+        {"a reference becomes a link to the escaped name", "  Step 4: Call reusable flow 'a<b & \"c\"'",
          plain_step("  Step 4: Call reusable flow " + link("a&lt;b &amp; &quot;c&quot;"))},
-        {"a script file without content is a plain step",
-         "Step 1: Execute script\n\nScript File:\nmissing.groovy",
+        {"a script file without content is a plain step", "Step 1: Execute script\n\nScript File:\nmissing.groovy",
          plain_step("Step 1: Execute script\n\nScript File:\nmissing.groovy")},
         {"a scope line", "    Start error handler scope", plain_step("    Start error handler scope")},
     };

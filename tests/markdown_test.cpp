@@ -20,18 +20,15 @@ struct MarkdownCase {
 
 TEST(BuildMarkdown, WritesTitleFlowsDependenciesAndStepsByteForByte) {
     const MarkdownCase cases[] = {
-        {"no flows, only configurations",
-         MuleProject{{MuleConfig{"config", "db", {"host = x"}}}, {}},
+        {"no flows, only configurations", MuleProject{{MuleConfig{"config", "db", {"host = x"}}}, {}},
          "# Mule Application Documentation\n\n"},
-        {"a flow with neither dependencies nor steps",
-         MuleProject{{}, {flow("bare", {})}},
+        {"a flow with neither dependencies nor steps", MuleProject{{}, {flow("bare", {})}},
          "# Mule Application Documentation\n\n# Flow: bare\n\n## Steps\n\n\n---\n\n"},
         {"one dependency and one step",
          MuleProject{{}, {flow("main", {"Step 1: Call reusable flow 'child'"}, {"child"})}},
          "# Mule Application Documentation\n\n# Flow: main\n\n## Dependencies\n- child\n\n## Steps\n\n"
          "- Step 1: Call reusable flow 'child'\n\n---\n\n"},
-        {"an empty name",
-         MuleProject{{}, {flow("", {})}},
+        {"an empty name", MuleProject{{}, {flow("", {})}},
          "# Mule Application Documentation\n\n# Flow: \n\n## Steps\n\n\n---\n\n"},
         {"Markdown and HTML in texts stay as they are",
          MuleProject{{}, {flow("*a*_b_ #c <i>|d|</i>", {"Step 1: Log `x` **y** <br> | z"}, {"<&\">"})}},

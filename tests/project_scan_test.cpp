@@ -92,7 +92,8 @@ TEST(ProjectScan, FlowElementsAndTheirNames) {
     for (const MuleFlow& f : flows) names.push_back(f.name), types.push_back(f.flow_type);
     EXPECT_EQ(names, (Lines{"", "Unnamed Flow", "prefixed", "outer", "inner", "outer"}));
     EXPECT_EQ(types, (Lines{"flow", "flow", "flow", "flow", "sub-flow", "flow"}));
-    EXPECT_EQ(flows[3].steps, Lines{"Step 1: Use 'sub-flow' connector to perform '' operation\nConfiguration:\n- name = inner\n"});
+    EXPECT_EQ(flows[3].steps,
+              Lines{"Step 1: Use 'sub-flow' connector to perform '' operation\nConfiguration:\n- name = inner\n"});
 }
 
 TEST(ProjectScan, ConfigurationsAnywhereIncludingInsideFlows) {
@@ -104,7 +105,8 @@ TEST(ProjectScan, ConfigurationsAnywhereIncludingInsideFlows) {
     EXPECT_EQ(scanned.value().configs[0].config_type, "tls-context");
     EXPECT_EQ(scanned.value().configs[1].config_type, "set-property");
     EXPECT_EQ(scanned.value().configs[1].name, "p");
-    EXPECT_EQ(scanned.value().flows[0].steps, Lines{"Step 1: Use 'set-property' connector to perform '' operation\nConfiguration:\n- name = p\n"});
+    EXPECT_EQ(scanned.value().flows[0].steps,
+              Lines{"Step 1: Use 'set-property' connector to perform '' operation\nConfiguration:\n- name = p\n"});
 }
 
 TEST(ProjectScan, FilesThatCannotBeReadAddNothing) {
@@ -171,9 +173,9 @@ TEST(ProjectScan, APathNamingAnXmlFileDocumentsThatFile) {
 
 TEST(CollectXmlFiles, PathFilterAndExtensions) {
     ScratchDir project;
-    for (const char* name : {"ORDER.XML", "orders.Xml", ".xml", "orders.xml.bak", "orders", "Target/a.xml",
-                             ".GIT/a.xml", "target-old/a.xml", "my.git/a.xml", "target/a.xml", "deep/node_modules/a.xml",
-                             "deep/er/b.xml"}) {
+    for (const char* name :
+         {"ORDER.XML", "orders.Xml", ".xml", "orders.xml.bak", "orders", "Target/a.xml", ".GIT/a.xml",
+          "target-old/a.xml", "my.git/a.xml", "target/a.xml", "deep/node_modules/a.xml", "deep/er/b.xml"}) {
         project.write(name, "<a/>");
     }
     Lines found;
@@ -202,9 +204,9 @@ TEST(IsXmlFile, ByExtensionInAnyCase) {
         const char* path;
         bool xml;
     } cases[] = {
-        {"a.xml", true},     {"dir/A.XML", true}, {"a.Xml", true},    {"..xml", true},  {"dir/a.xml/", true},
-        {".xml", false},     {"a.xml.bak", false}, {"a", false},      {"a.", false},    {"", false},
-        {"a.xml/..", false}, {"/", false},        {"a.xmll", false}, {"a.x", false},
+        {"a.xml", true},     {"dir/A.XML", true},  {"a.Xml", true},   {"..xml", true}, {"dir/a.xml/", true},
+        {".xml", false},     {"a.xml.bak", false}, {"a", false},      {"a.", false},   {"", false},
+        {"a.xml/..", false}, {"/", false},         {"a.xmll", false}, {"a.x", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

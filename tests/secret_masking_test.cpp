@@ -63,8 +63,7 @@ TEST(SecretMasking, LiteralSecretsInConfigurationLines) {
         {"<sp:config key=\"${secure.key}\"/>", {"key = ${secure.key}"}},
         {"<fake:config key=\"s3cr3t\"/>", {"key = s3cr3t"}},
         // The value of a global property, by the property's name.
-        {"<global-property name=\"encryption.key\" value=\"s3cr3t\"/>",
-         {"name = encryption.key", "value = ********"}},
+        {"<global-property name=\"encryption.key\" value=\"s3cr3t\"/>", {"name = encryption.key", "value = ********"}},
         {"<global-property name=\"key\" value=\"a\"/>", {"name = key", "value = ********"}},
         {"<global-property name=\"api-key\" value=\"a\"/>", {"name = api-key", "value = ********"}},
         {"<global-property name=\"db_key\" value=\"a\"/>", {"name = db_key", "value = ********"}},

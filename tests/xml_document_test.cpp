@@ -85,14 +85,19 @@ std::string dump(const XmlDocument& doc) {
     for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
         const XmlNode node = doc.node(i);
         const std::string kind = std::to_string(static_cast<int>(node.kind()));
-        for (std::string_view piece : {std::string_view(kind), {" "},
-                                       node.prefix(), {":"}, node.local_name(), {" ["}, node.text().value_or(""),
+        for (std::string_view piece : {std::string_view(kind),
+                                       {" "},
+                                       node.prefix(),
+                                       {":"},
+                                       node.local_name(),
+                                       {" ["},
+                                       node.text().value_or(""),
                                        {"]"}}) {
             out += piece;
         }
         for (const XmlAttribute& attribute : node.attributes()) {
-            for (std::string_view piece : {std::string_view(" "), attribute.prefix, {":"}, attribute.local_name,
-                                           {"="}, attribute.value}) {
+            for (std::string_view piece :
+                 {std::string_view(" "), attribute.prefix, {":"}, attribute.local_name, {"="}, attribute.value}) {
                 out += piece;
             }
         }
@@ -198,15 +203,16 @@ TEST(XmlDocument, NamespaceNamesOfElements) {
     // names are the second document's own.
     XmlDocument doc;
     ASSERT_TRUE(XmlDocument::parse("<a xmlns=\"urn:earlier\" xmlns:p=\"urn:other\"><p:b/></a>", doc));
-    ASSERT_TRUE(XmlDocument::parse("<root xmlns=\"urn:default\" xmlns:p=\"urn:p\" xmlns:q=\"urn:p\">"
-                                   "<p:a/><q:a/><b xmlns=\"\"/><c/><p:d xmlns:p=\"urn:rebound\"/><p:e/></root>",
-                                   doc));
+    ASSERT_TRUE(
+        XmlDocument::parse("<root xmlns=\"urn:default\" xmlns:p=\"urn:p\" xmlns:q=\"urn:p\">"
+                           "<p:a/><q:a/><b xmlns=\"\"/><c/><p:d xmlns:p=\"urn:rebound\"/><p:e/></root>",
+                           doc));
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
         if (doc.node(i).is_element()) names.emplace_back(doc.node(i).namespace_name());
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"urn:default", "urn:p", "urn:p", "", "urn:default", "urn:rebound",
-                                               "urn:p"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"urn:default", "urn:p", "urn:p", "", "urn:default", "urn:rebound", "urn:p"}));
     EXPECT_EQ(doc.document().namespace_name(), "");
 }
 

@@ -42,9 +42,7 @@ constexpr CodeRule kCodeRules[] = {
     {kScriptContentMarker, "language-groovy"},
 };
 
-bool contains(std::string_view text, std::string_view part) {
-    return text.find(part) != std::string_view::npos;
-}
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
 // The character reference that replaces `c`, or nothing. Code keeps its
 // double quotes (`kQuotes` false): only "&", "<" and ">" are replaced there.

@@ -56,15 +56,17 @@ constexpr std::array<Probe, kProbeCount> make_probes() {
     return probes;
 }
 constexpr std::array<Probe, kProbeCount> kProbes = make_probes();
-static_assert([] {
-    for (const Probe& probe : kProbes) {
-        if (probe.word.size() < 2) return false;
-        for (const char c : probe.word) {
-            if (c < 'a' || c > 'z') return false;
+static_assert(
+    [] {
+        for (const Probe& probe : kProbes) {
+            if (probe.word.size() < 2) return false;
+            for (const char c : probe.word) {
+                if (c < 'a' || c > 'z') return false;
+            }
         }
-    }
-    return true;
-}(), "the keyword words are lower-case ASCII letters, two or more");
+        return true;
+    }(),
+    "the keyword words are lower-case ASCII letters, two or more");
 static_assert(kKeywordRules.size() <= 32, "one bit per rule");
 
 // Whether the lower-case ASCII `word` stands at `at` in `text`, in any letter

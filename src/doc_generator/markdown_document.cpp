@@ -17,8 +17,8 @@ constexpr std::string_view kRule = "\n---\n\n";
 std::size_t estimated_size(const MuleProject& project) {
     std::size_t size = kTitle.size();
     for (const MuleFlow& flow : project.flows) {
-        size += kFlowHeading.size() + flow.name.size() + 2 + kDependenciesHeading.size() + 1 +
-                kStepsHeading.size() + kRule.size();
+        size += kFlowHeading.size() + flow.name.size() + 2 + kDependenciesHeading.size() + 1 + kStepsHeading.size() +
+                kRule.size();
         for (const std::string& dependency : flow.dependencies) size += dependency.size() + 3;
         for (const std::string& step : flow.steps) size += step.size() + 3;
     }

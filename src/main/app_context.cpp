@@ -45,8 +45,7 @@ const ShellContext& app_context() {
         "tarnwick",
         // The background is the middle colour of the page's default theme.
         ShellWindow{"main", kPackage.product_name, 1200, 760, 800, 500, true, true, "#111827"},
-        ShellAsset{"/index.html", "text/html",
-                   {assets::page_deflated, assets::page_deflated_size}, assets::page_size},
+        ShellAsset{"/index.html", "text/html", {assets::page_deflated, assets::page_deflated_size}, assets::page_size},
         {assets::window_icon_rgba, assets::window_icon_rgba_size},
         32,
     };

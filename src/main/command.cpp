@@ -10,27 +10,20 @@ namespace tarnwick {
 namespace {
 
 constexpr std::string_view kCommandName = "generate_document";
-constexpr std::string_view kArgumentPrefix =
-    "invalid args `projectPath` for command `generate_document`: ";
+constexpr std::string_view kArgumentPrefix = "invalid args `projectPath` for command `generate_document`: ";
 
 // How a value of the wrong type is named in the argument error.
 std::string describe_json_type(const nlohmann::json& value) {
     switch (value.type()) {
-        case nlohmann::json::value_t::null:
-            return "null";
+        case nlohmann::json::value_t::null: return "null";
         case nlohmann::json::value_t::boolean:
             return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
         case nlohmann::json::value_t::number_integer:
-        case nlohmann::json::value_t::number_unsigned:
-            return "integer `" + value.dump() + "`";
-        case nlohmann::json::value_t::number_float:
-            return "floating point `" + value.dump() + "`";
-        case nlohmann::json::value_t::array:
-            return "sequence";
-        case nlohmann::json::value_t::object:
-            return "map";
-        default:
-            return value.type_name();
+        case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
+        case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
+        case nlohmann::json::value_t::array: return "sequence";
+        case nlohmann::json::value_t::object: return "map";
+        default: return value.type_name();
     }
 }
 
@@ -55,8 +48,7 @@ CommandReply command_handler(std::string_view command, const nlohmann::json& arg
         if (found != args.end()) argument = &*found;
     }
     if (argument == nullptr) {
-        return {false, std::string(kArgumentPrefix) +
-                           "command generate_document missing required key projectPath"};
+        return {false, std::string(kArgumentPrefix) + "command generate_document missing required key projectPath"};
     }
     if (!argument->is_string()) {
         return {false, std::string(kArgumentPrefix) + "invalid type: " + describe_json_type(*argument) +

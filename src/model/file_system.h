@@ -76,9 +76,9 @@ Status write_whole_file(const std::string& path, std::string_view bytes);
 // ---- The folder walk
 
 struct WalkEntry {
-    std::string_view path;  // the start as given, then the names below it, joined with '/'
-    std::string_view name;  // the entry's own name; for the start, its last path name
-    bool is_folder = false; // a folder itself, not a link to one
+    std::string_view path;   // the start as given, then the names below it, joined with '/'
+    std::string_view name;   // the entry's own name; for the start, its last path name
+    bool is_folder = false;  // a folder itself, not a link to one
 };
 
 // Visits the start, then every entry below it, depth first, each folder

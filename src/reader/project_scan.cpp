@@ -56,8 +56,7 @@ std::string_view flow_trigger(XmlNode flow) {
 
 bool is_config_element(std::string_view local_name) {
     return local_name.find("config") != std::string_view::npos ||
-           local_name.find("property") != std::string_view::npos ||
-           local_name.find("tls") != std::string_view::npos;
+           local_name.find("property") != std::string_view::npos || local_name.find("tls") != std::string_view::npos;
 }
 
 MuleConfig read_config(XmlNode element) {

@@ -15,8 +15,8 @@ namespace {
 // matching element in document order decides.
 struct TargetRow {
     std::string_view local_name;
-    std::string_view before;     // text before the variable name, or the whole line
-    std::string_view fallback;   // variable name when the attribute is absent
+    std::string_view before;    // text before the variable name, or the whole line
+    std::string_view fallback;  // variable name when the attribute is absent
     bool names_variable;
 };
 

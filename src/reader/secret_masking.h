@@ -15,8 +15,7 @@ inline constexpr std::string_view kMaskedValue = "********";
 
 // The namespace of the secure-properties module, whose `key` attribute is
 // the encryption key.
-inline constexpr std::string_view kSecurePropertiesNamespace =
-    "http://www.mulesoft.org/schema/mule/secure-properties";
+inline constexpr std::string_view kSecurePropertiesNamespace = "http://www.mulesoft.org/schema/mule/secure-properties";
 
 // The value of `attribute`, one of `element`'s, as the documents show it:
 // kMaskedValue when the attribute is sensitive and its value is literal,

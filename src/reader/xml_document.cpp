@@ -29,8 +29,8 @@ struct TextHash {
 struct XmlTreeBuilder {
     XmlDocument& doc;
     XML_Parser parser;
-    std::vector<std::uint32_t> open;          // elements not yet closed; [0] is the document
-    std::vector<std::uint32_t> last_child;    // last child of each open node
+    std::vector<std::uint32_t> open;               // elements not yet closed; [0] is the document
+    std::vector<std::uint32_t> last_child;         // last child of each open node
     std::uint32_t open_text = XmlDocument::kNone;  // the text node still growing
     // The namespace names seen so far, each stored once; elements in a row
     // mostly share one, so the last is tried first.
@@ -324,10 +324,8 @@ std::optional<std::string_view> XmlNode::text() const {
             return doc_->view(child.local_name);
         }
         case XmlNodeKind::Text:
-        case XmlNodeKind::Comment:
-            return doc_->view(node.local_name);
-        default:
-            return std::nullopt;
+        case XmlNodeKind::Comment: return doc_->view(node.local_name);
+        default: return std::nullopt;
     }
 }
 

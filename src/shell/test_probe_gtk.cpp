@@ -55,8 +55,8 @@ gboolean on_tick(gpointer data) {
     gsize length = 0;
     if (g_file_get_contents(request.c_str(), &script, &length, nullptr)) {
         g_unlink(request.c_str());
-        webkit_web_view_evaluate_javascript(probe.view, script, static_cast<gssize>(length), nullptr, nullptr,
-                                            nullptr, on_evaluated, new std::string(probe.dir));
+        webkit_web_view_evaluate_javascript(probe.view, script, static_cast<gssize>(length), nullptr, nullptr, nullptr,
+                                            on_evaluated, new std::string(probe.dir));
         g_free(script);
     }
     return G_SOURCE_CONTINUE;

@@ -25,13 +25,12 @@ struct ShellReply {
 
 // Called on the event-loop thread, once per command call, with the command's
 // name and the argument object the page passed.
-using ShellCommandHandler =
-    std::function<ShellReply(std::string_view command, const nlohmann::json& args)>;
+using ShellCommandHandler = std::function<ShellReply(std::string_view command, const nlohmann::json& args)>;
 
 struct ShellWindow {
     std::string_view label;
     std::string_view title;
-    int width = 0;   // inner size at start, logical pixels
+    int width = 0;  // inner size at start, logical pixels
     int height = 0;
     int min_width = 0;
     int min_height = 0;

@@ -84,9 +84,7 @@ struct ShellState {
     std::vector<std::unique_ptr<PendingCommand>> pending;
 };
 
-bool starts_with(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
+bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The application's own page, possibly with a query or a fragment.
 bool is_own_page(const ShellState& state, const char* uri) {
@@ -142,8 +140,9 @@ void open_folder_picker(ShellState& state, const nlohmann::json& options, WebKit
         answer_call(reply, js, false, "only the selection of a single folder is offered");
         return;
     }
-    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-        "Select Folder", GTK_WINDOW(state.window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "_Select", "_Cancel");
+    GtkFileChooserNative* dialog =
+        gtk_file_chooser_native_new("Select Folder", GTK_WINDOW(state.window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
+                                    "_Select", "_Cancel");
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
     // The dialog opens in a folder, never on its list of recent files, where
     // nothing can be selected: the folder the page names (the one in its
@@ -229,8 +228,7 @@ gboolean on_pending_timer(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void run_command(ShellState& state, const nlohmann::json& message, WebKitScriptMessageReply* reply,
-                 JSCContext* js) {
+void run_command(ShellState& state, const nlohmann::json& message, WebKitScriptMessageReply* reply, JSCContext* js) {
     auto command = message.find("command");
     if (command == message.end() || !command->is_string()) {
         answer_call(reply, js, false, "a command call needs a command name");
@@ -256,8 +254,7 @@ void run_command(ShellState& state, const nlohmann::json& message, WebKitScriptM
     state.pending.push_back(std::move(call));
 }
 
-gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer data) {
+gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
     auto& state = *static_cast<ShellState*>(data);
     JSCContext* js = jsc_value_get_context(value);
     // Calls are answered only for the application's own page.
@@ -335,11 +332,8 @@ gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKit
             }
             return TRUE;
         }
-        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
-            webkit_policy_decision_ignore(decision);
-            return TRUE;
-        default:
-            return FALSE;
+        case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION: webkit_policy_decision_ignore(decision); return TRUE;
+        default: return FALSE;
     }
 }
 
@@ -420,8 +414,9 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     // Local storage (the page's theme) lives in the user's data folder.
     std::string data_dir = joined_path(g_get_user_data_dir(), app_id);
     std::string cache_dir = joined_path(g_get_user_cache_dir(), app_id);
-    WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new(
-        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr);
+    WebKitWebsiteDataManager* data_manager =
+        webkit_website_data_manager_new("base-data-directory", data_dir.c_str(), "base-cache-directory",
+                                        cache_dir.c_str(), nullptr);
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
     webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -436,11 +431,9 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
         g_object_unref(web_context);
         return Error{"cannot register the host bridge"};
     }
-    g_signal_connect(content, "script-message-with-reply-received::tarnwick", G_CALLBACK(on_bridge_message),
-                     &state);
-    WebKitUserScript* bridge =
-        webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    g_signal_connect(content, "script-message-with-reply-received::tarnwick", G_CALLBACK(on_bridge_message), &state);
+    WebKitUserScript* bridge = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
 
@@ -448,12 +441,12 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     // while setting up GL composition for it (on a software renderer, with
     // its shaders compiled on a first start) costs seconds before the first
     // frame.
-    WebKitSettings* settings = webkit_settings_new_with_settings(
-        "javascript-can-open-windows-automatically", FALSE, "enable-developer-extras", FALSE,
-        "hardware-acceleration-policy", WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
+    WebKitSettings* settings =
+        webkit_settings_new_with_settings("javascript-can-open-windows-automatically", FALSE, "enable-developer-extras",
+                                          FALSE, "hardware-acceleration-policy",
+                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
     GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                                     "user-content-manager", content, "settings", settings,
-                                                     nullptr));
+                                                     "user-content-manager", content, "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(web_context);
@@ -497,9 +490,9 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     }
     if (context.icon_size > 0 &&
         context.icon_rgba.size() == static_cast<std::size_t>(context.icon_size) * context.icon_size * 4) {
-        GdkPixbuf* icon = gdk_pixbuf_new_from_data(context.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                   context.icon_size, context.icon_size, context.icon_size * 4,
-                                                   nullptr, nullptr);
+        GdkPixbuf* icon =
+            gdk_pixbuf_new_from_data(context.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, context.icon_size,
+                                     context.icon_size, context.icon_size * 4, nullptr, nullptr);
         gtk_window_set_icon(window, icon);
         g_object_unref(icon);
     }

@@ -18,10 +18,12 @@ tarnwick::MuleProject sample_project() {
     using tarnwick::MuleConfig;
     using tarnwick::MuleFlow;
     tarnwick::MuleProject project;
-    project.configs.push_back(MuleConfig{
-        "listener-config", "HTTP_Listener_config", {"name = HTTP_Listener_config", "basePath = /api"}});
-    project.configs.push_back(MuleConfig{
-        "config", "Database_Config", {"name = Database_Config", "url = jdbc:db?a=1&b=<2>"}});
+    project.configs.push_back(MuleConfig{"listener-config",
+                                         "HTTP_Listener_config",
+                                         {"name = HTTP_Listener_config", "basePath = /api"}});
+    project.configs.push_back(MuleConfig{"config",
+                                         "Database_Config",
+                                         {"name = Database_Config", "url = jdbc:db?a=1&b=<2>"}});
     project.configs.push_back(MuleConfig{"global-property", "Unnamed", {}});
 
     MuleFlow orders;

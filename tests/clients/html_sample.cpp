@@ -21,8 +21,7 @@ using tarnwick::MuleProject;
 MuleProject sample_project() {
     MuleProject project;
     project.configs = {
-        MuleConfig{"listener-config", "HTTP_Listener_config",
-                   {"name = HTTP_Listener_config", "basePath = /api"}},
+        MuleConfig{"listener-config", "HTTP_Listener_config", {"name = HTTP_Listener_config", "basePath = /api"}},
         MuleConfig{"config", "db", {}},
         MuleConfig{"config", "Query <&\"> config", {"sql = SELECT * FROM t WHERE a < 3 & b > \"x\""}},
     };
@@ -51,7 +50,8 @@ MuleProject sample_project() {
                  {}},
         MuleFlow{"a<b & \"c\"", "flow", "names.xml", "Scheduler", {"Trigger flow every 1000 milliseconds"}, {}},
         MuleFlow{"it", "sub-flow", "names.xml", "Internal Flow", {"Step 1: Log message: it"}, {}},
-        MuleFlow{"notify", "flow", "notify.xml", "JMS Listener", {"Step 1: Call external HTTP API using POST method"}, {}},
+        MuleFlow{
+            "notify", "flow", "notify.xml", "JMS Listener", {"Step 1: Call external HTTP API using POST method"}, {}},
         MuleFlow{"twin", "flow", "a.xml", "Internal Flow", {"Step 1: Select from database"}, {}},
         MuleFlow{"twin", "flow", "b.xml", "Kafka Consumer", {"Step 1: Insert into database"}, {}},
         MuleFlow{"", "flow", "empty.xml", "Amazon SQS", {}, {}},

@@ -16,8 +16,8 @@ constexpr std::uint32_t kEndRecordSignature = 0x06054b50;
 constexpr std::uint16_t kVersionNeeded = 20;
 constexpr std::uint16_t kVersionMadeBy = 0x032E;  // Unix, format 4.6
 constexpr std::uint16_t kStored = 0;
-constexpr std::uint16_t kTime = 0;       // 00:00:00
-constexpr std::uint16_t kDate = 0x0021;  // 1980-01-01
+constexpr std::uint16_t kTime = 0;                          // 00:00:00
+constexpr std::uint16_t kDate = 0x0021;                     // 1980-01-01
 constexpr std::uint32_t kFileAttributes = 0x81ED0000;       // regular file, rwxr-xr-x
 constexpr std::uint32_t kDirectoryAttributes = 0x41ED0000;  // directory, rwxr-xr-x
 constexpr std::size_t kLocalHeaderSize = 30;
@@ -169,9 +169,9 @@ Status pack_docx(DocxParts parts, OutputFile file) {
     for (std::string_view directory : kDirectories) entries.push_back(Entry{directory, {}, true});
     for (const DocxPart& part : parts.parts) {
         Entry entry{part.name, part.bytes, false};
-        entry.crc = static_cast<std::uint32_t>(
-            crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(part.bytes.data()),
-                    part.bytes.size()));
+        entry.crc =
+            static_cast<std::uint32_t>(crc32_z(crc32_z(0L, Z_NULL, 0),
+                                               reinterpret_cast<const Bytef*>(part.bytes.data()), part.bytes.size()));
         entries.push_back(entry);
     }
     std::vector<ZipEntryLengths> lengths;

@@ -34,9 +34,8 @@ struct Builder {
 
 // A paragraph holding one run of the concatenated `pieces`; every piece after
 // the first begins with, or follows a piece ending in, an ASCII byte.
-void add_text_paragraph(Builder& builder, std::optional<std::string> style_id,
-                        std::optional<int> outline_level, std::optional<unsigned> size, bool bold,
-                        std::initializer_list<std::string_view> pieces) {
+void add_text_paragraph(Builder& builder, std::optional<std::string> style_id, std::optional<int> outline_level,
+                        std::optional<unsigned> size, bool bold, std::initializer_list<std::string_view> pieces) {
     DocxDocument& document = builder.document;
     DocxParagraph paragraph = new_paragraph(document);
     paragraph.style_id = std::move(style_id);
@@ -65,8 +64,7 @@ void add_heading1(Builder& builder, std::initializer_list<std::string_view> piec
     add_text_paragraph(builder, "Heading1", 0, kHeading1Size, true, pieces);
 }
 
-void add_heading(Builder& builder, const char* style_id,
-                 std::initializer_list<std::string_view> pieces) {
+void add_heading(Builder& builder, const char* style_id, std::initializer_list<std::string_view> pieces) {
     add_text_paragraph(builder, style_id, std::nullopt, std::nullopt, true, pieces);
 }
 
@@ -192,8 +190,7 @@ void reserve_for(DocxDocument& document, const MuleProject& project) {
 DocxDocument build_docx_document(const MuleProject& project) {
     Builder builder;
     reserve_for(builder.document, project);
-    add_text_paragraph(builder, "Title", std::nullopt, kTitleSize, true,
-                       {"Mule Application Documentation"});
+    add_text_paragraph(builder, "Title", std::nullopt, kTitleSize, true, {"Mule Application Documentation"});
     const std::string count = std::to_string(project.flows.size());
     add_plain(builder, {"Total flows: ", count});
 

@@ -20,68 +20,46 @@ using Attributes = std::initializer_list<XmlAttribute>;
 
 // Namespace declarations, by the prefixes the parts use.
 constexpr XmlAttribute kNsW{"xmlns:w", "http://schemas.openxmlformats.org/wordprocessingml/2006/main"};
-constexpr XmlAttribute kNsR{"xmlns:r",
-                            "http://schemas.openxmlformats.org/officeDocument/2006/relationships"};
+constexpr XmlAttribute kNsR{"xmlns:r", "http://schemas.openxmlformats.org/officeDocument/2006/relationships"};
 constexpr XmlAttribute kNsM{"xmlns:m", "http://schemas.openxmlformats.org/officeDocument/2006/math"};
-constexpr XmlAttribute kNsWp{"xmlns:wp",
-                             "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"};
+constexpr XmlAttribute kNsWp{"xmlns:wp", "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"};
 constexpr XmlAttribute kNsMc{"xmlns:mc", "http://schemas.openxmlformats.org/markup-compatibility/2006"};
 constexpr XmlAttribute kNsO{"xmlns:o", "urn:schemas-microsoft-com:office:office"};
 constexpr XmlAttribute kNsV{"xmlns:v", "urn:schemas-microsoft-com:vml"};
 constexpr XmlAttribute kNsW10{"xmlns:w10", "urn:schemas-microsoft-com:office:word"};
 constexpr XmlAttribute kNsW14{"xmlns:w14", "http://schemas.microsoft.com/office/word/2010/wordml"};
 constexpr XmlAttribute kNsW15{"xmlns:w15", "http://schemas.microsoft.com/office/word/2012/wordml"};
-constexpr XmlAttribute kNsW16se{"xmlns:w16se",
-                                "http://schemas.microsoft.com/office/word/2015/wordml/symex"};
-constexpr XmlAttribute kNsW16cid{"xmlns:w16cid",
-                                 "http://schemas.microsoft.com/office/word/2016/wordml/cid"};
+constexpr XmlAttribute kNsW16se{"xmlns:w16se", "http://schemas.microsoft.com/office/word/2015/wordml/symex"};
+constexpr XmlAttribute kNsW16cid{"xmlns:w16cid", "http://schemas.microsoft.com/office/word/2016/wordml/cid"};
 constexpr XmlAttribute kNsW16{"xmlns:w16", "http://schemas.microsoft.com/office/word/2018/wordml"};
-constexpr XmlAttribute kNsW16cex{"xmlns:w16cex",
-                                 "http://schemas.microsoft.com/office/word/2018/wordml/cex"};
+constexpr XmlAttribute kNsW16cex{"xmlns:w16cex", "http://schemas.microsoft.com/office/word/2018/wordml/cex"};
 constexpr XmlAttribute kNsW16sdtdh{"xmlns:w16sdtdh",
                                    "http://schemas.microsoft.com/office/word/2020/wordml/sdtdatahash"};
-constexpr XmlAttribute kNsW16du{"xmlns:w16du",
-                                "http://schemas.microsoft.com/office/word/2023/wordml/word16du"};
-constexpr XmlAttribute kNsWp14{"xmlns:wp14",
-                               "http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing"};
-constexpr XmlAttribute kNsWpc{"xmlns:wpc",
-                              "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"};
-constexpr XmlAttribute kNsWpg{"xmlns:wpg",
-                              "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"};
-constexpr XmlAttribute kNsWpi{"xmlns:wpi",
-                              "http://schemas.microsoft.com/office/word/2010/wordprocessingInk"};
-constexpr XmlAttribute kNsWps{"xmlns:wps",
-                              "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"};
+constexpr XmlAttribute kNsW16du{"xmlns:w16du", "http://schemas.microsoft.com/office/word/2023/wordml/word16du"};
+constexpr XmlAttribute kNsWp14{"xmlns:wp14", "http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing"};
+constexpr XmlAttribute kNsWpc{"xmlns:wpc", "http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas"};
+constexpr XmlAttribute kNsWpg{"xmlns:wpg", "http://schemas.microsoft.com/office/word/2010/wordprocessingGroup"};
+constexpr XmlAttribute kNsWpi{"xmlns:wpi", "http://schemas.microsoft.com/office/word/2010/wordprocessingInk"};
+constexpr XmlAttribute kNsWps{"xmlns:wps", "http://schemas.microsoft.com/office/word/2010/wordprocessingShape"};
 constexpr XmlAttribute kNsWne{"xmlns:wne", "http://schemas.microsoft.com/office/word/2006/wordml"};
 constexpr XmlAttribute kNsCx{"xmlns:cx", "http://schemas.microsoft.com/office/drawing/2014/chartex"};
-constexpr XmlAttribute kNsCx1{"xmlns:cx1",
-                              "http://schemas.microsoft.com/office/drawing/2015/9/8/chartex"};
-constexpr XmlAttribute kNsCx2{"xmlns:cx2",
-                              "http://schemas.microsoft.com/office/drawing/2015/10/21/chartex"};
-constexpr XmlAttribute kNsCx3{"xmlns:cx3",
-                              "http://schemas.microsoft.com/office/drawing/2016/5/9/chartex"};
-constexpr XmlAttribute kNsCx4{"xmlns:cx4",
-                              "http://schemas.microsoft.com/office/drawing/2016/5/10/chartex"};
-constexpr XmlAttribute kNsCx5{"xmlns:cx5",
-                              "http://schemas.microsoft.com/office/drawing/2016/5/11/chartex"};
-constexpr XmlAttribute kNsCx6{"xmlns:cx6",
-                              "http://schemas.microsoft.com/office/drawing/2016/5/12/chartex"};
-constexpr XmlAttribute kNsCx7{"xmlns:cx7",
-                              "http://schemas.microsoft.com/office/drawing/2016/5/13/chartex"};
-constexpr XmlAttribute kNsCx8{"xmlns:cx8",
-                              "http://schemas.microsoft.com/office/drawing/2016/5/14/chartex"};
+constexpr XmlAttribute kNsCx1{"xmlns:cx1", "http://schemas.microsoft.com/office/drawing/2015/9/8/chartex"};
+constexpr XmlAttribute kNsCx2{"xmlns:cx2", "http://schemas.microsoft.com/office/drawing/2015/10/21/chartex"};
+constexpr XmlAttribute kNsCx3{"xmlns:cx3", "http://schemas.microsoft.com/office/drawing/2016/5/9/chartex"};
+constexpr XmlAttribute kNsCx4{"xmlns:cx4", "http://schemas.microsoft.com/office/drawing/2016/5/10/chartex"};
+constexpr XmlAttribute kNsCx5{"xmlns:cx5", "http://schemas.microsoft.com/office/drawing/2016/5/11/chartex"};
+constexpr XmlAttribute kNsCx6{"xmlns:cx6", "http://schemas.microsoft.com/office/drawing/2016/5/12/chartex"};
+constexpr XmlAttribute kNsCx7{"xmlns:cx7", "http://schemas.microsoft.com/office/drawing/2016/5/13/chartex"};
+constexpr XmlAttribute kNsCx8{"xmlns:cx8", "http://schemas.microsoft.com/office/drawing/2016/5/14/chartex"};
 constexpr XmlAttribute kNsAink{"xmlns:aink", "http://schemas.microsoft.com/office/drawing/2016/ink"};
-constexpr XmlAttribute kNsAm3d{"xmlns:am3d",
-                               "http://schemas.microsoft.com/office/drawing/2017/model3d"};
+constexpr XmlAttribute kNsAm3d{"xmlns:am3d", "http://schemas.microsoft.com/office/drawing/2017/model3d"};
 constexpr XmlAttribute kNsOel{"xmlns:oel", "http://schemas.microsoft.com/office/2019/extlst"};
-constexpr XmlAttribute kNsCp{"xmlns:cp",
-                             "http://schemas.openxmlformats.org/package/2006/metadata/core-properties"};
+constexpr XmlAttribute kNsCp{"xmlns:cp", "http://schemas.openxmlformats.org/package/2006/metadata/core-properties"};
 constexpr XmlAttribute kNsDc{"xmlns:dc", "http://purl.org/dc/elements/1.1/"};
 constexpr XmlAttribute kNsDcterms{"xmlns:dcterms", "http://purl.org/dc/terms/"};
 constexpr XmlAttribute kNsDcmitype{"xmlns:dcmitype", "http://purl.org/dc/dcmitype/"};
 constexpr XmlAttribute kNsXsi{"xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance"};
-constexpr XmlAttribute kNsVt{"xmlns:vt",
-                             "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"};
+constexpr XmlAttribute kNsVt{"xmlns:vt", "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"};
 
 constexpr std::string_view kContentTypesNs = "http://schemas.openxmlformats.org/package/2006/content-types";
 constexpr std::string_view kRelationshipsNs = "http://schemas.openxmlformats.org/package/2006/relationships";
@@ -93,8 +71,7 @@ constexpr std::string_view kOfficeRelationshipType =
     "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 constexpr std::string_view kWordCompatibilityUri = "http://schemas.microsoft.com/office/word";
 
-constexpr std::string_view kStandaloneDeclaration =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
+constexpr std::string_view kStandaloneDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 constexpr std::string_view kPlainDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 
 // The XML writing rules: no white space between tags, attributes in the given
@@ -127,8 +104,7 @@ void close(std::string& out, std::string_view name) {
     out += '>';
 }
 
-void text_element(std::string& out, std::string_view name, Attributes attributes,
-                  std::string_view text) {
+void text_element(std::string& out, std::string_view name, Attributes attributes, std::string_view text) {
     open(out, name, attributes);
     out += text;
     close(out, name);
@@ -214,7 +190,18 @@ std::string document_part(const DocxDocument& document) {
     reserve_large(out, estimate);
     out += kStandaloneDeclaration;
     open(out, "w:document",
-         {kNsO, kNsR, kNsV, kNsW, kNsW10, kNsWp, kNsWps, kNsWpg, kNsMc, kNsWp14, kNsW14, kNsW15,
+         {kNsO,
+          kNsR,
+          kNsV,
+          kNsW,
+          kNsW10,
+          kNsWp,
+          kNsWps,
+          kNsWpg,
+          kNsMc,
+          kNsWp14,
+          kNsW14,
+          kNsW15,
           {"mc:Ignorable", "w14 wp14"}});
     open(out, "w:body");
     for (const DocxParagraph& paragraph : document.paragraphs) write_paragraph(out, document, paragraph);
@@ -241,12 +228,9 @@ std::string content_types_part() {
         std::string_view content_type;
     };
     static constexpr Default kDefaults[] = {
-        {"png", "image/png"},
-        {"jpeg", "image/jpeg"},
-        {"jpg", "image/jpg"},
-        {"bmp", "image/bmp"},
-        {"gif", "image/gif"},
-        {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
+        {"png", "image/png"},       {"jpeg", "image/jpeg"},
+        {"jpg", "image/jpg"},       {"bmp", "image/bmp"},
+        {"gif", "image/gif"},       {"rels", "application/vnd.openxmlformats-package.relationships+xml"},
         {"xml", "application/xml"},
     };
     struct Override {
@@ -260,18 +244,13 @@ std::string content_types_part() {
         {"/docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml"},
         {"/docProps/custom.xml", "application/vnd.openxmlformats-officedocument.custom-properties+xml"},
         {"/word/_rels/document.xml.rels", "application/vnd.openxmlformats-package.relationships+xml"},
-        {"/word/comments.xml",
-         "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"},
+        {"/word/comments.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.comments+xml"},
         {"/word/commentsExtended.xml",
          "application/vnd.openxmlformats-officedocument.wordprocessingml.commentsExtended+xml"},
-        {"/word/document.xml",
-         "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"},
-        {"/word/fontTable.xml",
-         "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml"},
-        {"/word/numbering.xml",
-         "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"},
-        {"/word/settings.xml",
-         "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"},
+        {"/word/document.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml"},
+        {"/word/fontTable.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.fontTable+xml"},
+        {"/word/numbering.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.numbering+xml"},
+        {"/word/settings.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.settings+xml"},
         {"/word/styles.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml"},
     };
     std::string out(kPlainDeclaration);
@@ -327,8 +306,7 @@ std::string document_relationships_part() {
         {"rId1", styles, "styles.xml"},
         {"rId2", font_table, "fontTable.xml"},
         {"rId3", settings, "settings.xml"},
-        {"rId5", "http://schemas.microsoft.com/office/2011/relationships/commentsExtended",
-         "commentsExtended.xml"},
+        {"rId5", "http://schemas.microsoft.com/office/2011/relationships/commentsExtended", "commentsExtended.xml"},
     });
 }
 
@@ -389,8 +367,8 @@ std::string settings_part() {
         {"useWord2013TrackBottomHyphenation", "0"},
     };
     static constexpr std::string_view kCompatFlags[] = {
-        "w:spaceForUL",           "w:balanceSingleByteDoubleByteWidth", "w:doNotLeaveBackslashAlone",
-        "w:ulTrailSpace",         "w:doNotExpandShiftReturn",           "w:useFELayout",
+        "w:spaceForUL",   "w:balanceSingleByteDoubleByteWidth", "w:doNotLeaveBackslashAlone",
+        "w:ulTrailSpace", "w:doNotExpandShiftReturn",           "w:useFELayout",
     };
     std::string out(kStandaloneDeclaration);
     open(out, "w:settings", {kNsW, kNsW14, kNsW15});
@@ -399,8 +377,7 @@ std::string settings_part() {
     open(out, "w:compat");
     for (std::string_view flag : kCompatFlags) empty(out, flag);
     for (const Setting& s : kCompatSettings) {
-        empty(out, "w:compatSetting",
-              {{"w:name", s.name}, {"w:uri", kWordCompatibilityUri}, {"w:val", s.value}});
+        empty(out, "w:compatSetting", {{"w:name", s.name}, {"w:uri", kWordCompatibilityUri}, {"w:val", s.value}});
     }
     close(out, "w:compat");
     close(out, "w:settings");
@@ -433,9 +410,9 @@ std::string font_table_part() {
 
 std::string comments_part() {
     std::string out(kStandaloneDeclaration);
-    empty(out, "w:comments",
-          {kNsO, kNsR, kNsV, kNsW, kNsW10, kNsWp, kNsWps, kNsWpg, kNsMc, kNsWp14, kNsW14,
-           {"mc:Ignorable", "w14 wp14"}});
+    empty(
+        out, "w:comments",
+        {kNsO, kNsR, kNsV, kNsW, kNsW10, kNsWp, kNsWps, kNsWpg, kNsMc, kNsWp14, kNsW14, {"mc:Ignorable", "w14 wp14"}});
     return out;
 }
 
@@ -446,15 +423,9 @@ std::string numbering_part() {
         std::string_view left;
     };
     static constexpr Level kLevels[] = {
-        {"decimal", "%1.", "420"},
-        {"decimal", "(%2)", "840"},
-        {"decimalEnclosedCircle", "%3", "1260"},
-        {"decimal", "%4.", "1680"},
-        {"decimal", "(%5)", "2100"},
-        {"decimalEnclosedCircle", "%6", "2520"},
-        {"decimal", "%7.", "2940"},
-        {"decimal", "(%8)", "3360"},
-        {"decimalEnclosedCircle", "%9", "3780"},
+        {"decimal", "%1.", "420"},  {"decimal", "(%2)", "840"},  {"decimalEnclosedCircle", "%3", "1260"},
+        {"decimal", "%4.", "1680"}, {"decimal", "(%5)", "2100"}, {"decimalEnclosedCircle", "%6", "2520"},
+        {"decimal", "%7.", "2940"}, {"decimal", "(%8)", "3360"}, {"decimalEnclosedCircle", "%9", "3780"},
     };
     std::string out(kStandaloneDeclaration);
     open(out, "w:numbering", {kNsR, kNsO, kNsV, kNsW});
@@ -485,22 +456,49 @@ std::string numbering_part() {
 std::string comments_extended_part() {
     std::string out;
     empty(out, "w15:commentsEx",
-          {kNsWpc, kNsCx,   kNsCx1,  kNsCx2,    kNsCx3,    kNsCx4, kNsCx5,   kNsCx6,  kNsCx7,
-           kNsCx8, kNsMc,   kNsAink, kNsAm3d,   kNsO,      kNsR,   kNsM,     kNsV,    kNsWp14,
-           kNsWp,  kNsW10,  kNsW,    kNsW14,    kNsW15,    kNsW16cex, kNsW16cid, kNsW16, kNsW16se,
-           kNsWpg, kNsWpi,  kNsWne,  kNsWps});
+          {kNsWpc,  kNsCx,     kNsCx1,    kNsCx2, kNsCx3,   kNsCx4, kNsCx5,  kNsCx6, kNsCx7, kNsCx8, kNsMc,
+           kNsAink, kNsAm3d,   kNsO,      kNsR,   kNsM,     kNsV,   kNsWp14, kNsWp,  kNsW10, kNsW,   kNsW14,
+           kNsW15,  kNsW16cex, kNsW16cid, kNsW16, kNsW16se, kNsWpg, kNsWpi,  kNsWne, kNsWps});
     return out;
 }
 
 std::string footnotes_part() {
     std::string out(kStandaloneDeclaration);
-    empty(out, "w:footnotes",
-          {kNsWpc,    kNsCx,     kNsCx1,   kNsCx2,      kNsCx3,    kNsCx4,  kNsCx5,
-           kNsCx6,    kNsCx7,    kNsCx8,   kNsMc,       kNsAink,   kNsAm3d, kNsO,
-           kNsOel,    kNsR,      kNsM,     kNsV,        kNsWp14,   kNsWp,   kNsW10,
-           kNsW,      kNsW14,    kNsW15,   kNsW16cex,   kNsW16cid, kNsW16,  kNsW16du,
-           kNsW16sdtdh, kNsW16se, kNsWpg,  kNsWpi,      kNsWne,    kNsWps,
-           {"mc:Ignorable", "w14 w15 w16se w16cid w16 w16cex w16sdtdh w16du wp14"}});
+    empty(out, "w:footnotes", {kNsWpc,
+                               kNsCx,
+                               kNsCx1,
+                               kNsCx2,
+                               kNsCx3,
+                               kNsCx4,
+                               kNsCx5,
+                               kNsCx6,
+                               kNsCx7,
+                               kNsCx8,
+                               kNsMc,
+                               kNsAink,
+                               kNsAm3d,
+                               kNsO,
+                               kNsOel,
+                               kNsR,
+                               kNsM,
+                               kNsV,
+                               kNsWp14,
+                               kNsWp,
+                               kNsW10,
+                               kNsW,
+                               kNsW14,
+                               kNsW15,
+                               kNsW16cex,
+                               kNsW16cid,
+                               kNsW16,
+                               kNsW16du,
+                               kNsW16sdtdh,
+                               kNsW16se,
+                               kNsWpg,
+                               kNsWpi,
+                               kNsWne,
+                               kNsWps,
+                               {"mc:Ignorable", "w14 w15 w16se w16cid w16 w16cex w16sdtdh w16du wp14"}});
     return out;
 }
 

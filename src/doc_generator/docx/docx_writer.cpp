@@ -15,8 +15,7 @@ constexpr std::string_view kTabReplacement = "    ";
 // The bytes that the conversion does not copy as they stand: the ASCII
 // bytes it changes and the bytes of multi-byte sequences, which it checks.
 constexpr ByteTable kSpecialBytes = make_byte_table([](unsigned char byte) {
-    return byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>' || byte == '"' ||
-           byte == '\'';
+    return byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>' || byte == '"' || byte == '\'';
 });
 
 }  // namespace
