@@ -11,4 +11,6 @@ endforeach()
 # No bytecode beside the sources.
 set_tests_properties(docx_client_zip docx_client_python_docx docx_client_libreoffice
   PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
-set_tests_properties(docx_client_libreoffice PROPERTIES TIMEOUT 300)
+set_tests_properties(docx_client_zip docx_client_python_docx PROPERTIES TIMEOUT 30)
+# LibreOffice's first start in a new profile takes about ten seconds.
+set_tests_properties(docx_client_libreoffice PROPERTIES TIMEOUT 120)
