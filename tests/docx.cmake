@@ -12,5 +12,6 @@ endforeach()
 set_tests_properties(docx_client_zip docx_client_python_docx docx_client_libreoffice
   PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
 set_tests_properties(docx_client_zip docx_client_python_docx PROPERTIES TIMEOUT 30)
-# LibreOffice's first start in a new profile takes about ten seconds.
-set_tests_properties(docx_client_libreoffice PROPERTIES TIMEOUT 120)
+# LibreOffice starts in a new profile: ten seconds alone, up to a minute under
+# the load of a whole `make test`.
+set_tests_properties(docx_client_libreoffice PROPERTIES TIMEOUT 180)

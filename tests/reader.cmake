@@ -28,4 +28,4 @@ set_tests_properties(sample.markdown_in_cmark PROPERTIES FIXTURES_REQUIRED sampl
 add_test(NAME sample.docx_in_python_docx_and_libreoffice
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_docx_check.py ${tarnwick_sample_copy})
 set_tests_properties(sample.docx_in_python_docx_and_libreoffice PROPERTIES
-  FIXTURES_REQUIRED sample_documents ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 120)
+  FIXTURES_REQUIRED sample_documents ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 180)

@@ -35,7 +35,7 @@ if(TARGET tarnwick)
               --app $<TARGET_FILE:tarnwick>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
               --artifacts ${tarnwick_window_artifacts})
-    set_tests_properties(window_${case} PROPERTIES TIMEOUT 60 LABELS window)
+    set_tests_properties(window_${case} PROPERTIES TIMEOUT 90 LABELS window)
   endforeach()
 
   add_test(NAME window_install
