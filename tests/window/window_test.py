@@ -120,8 +120,8 @@ class App:
         self.options = options
         self.display = display
         self.probe_dir = tempfile.mkdtemp(prefix="probe-", dir=home)
-        # The home and data folders are the test's own (see use_private_home).
         env = display.env()
+        env.update(home_folders(home))
         env["TARNWICK_TEST_PROBE_DIR"] = self.probe_dir
         env["NO_AT_BRIDGE"] = "1"
         self.stderr_path = os.path.join(self.probe_dir, "stderr.txt")
@@ -608,15 +608,16 @@ def end_descendants(timeout=20.0):
         time.sleep(0.1)
 
 
-def use_private_home(home):
-    """Points every program the test starts at folders inside `home`, so
-    that nothing is written to the user's home folder or to /tmp."""
-    os.environ["HOME"] = home
+def home_folders(home):
+    """HOME, the XDG folders and TMPDIR, all inside `home` (created), so that
+    a program started with them writes nothing to the user's home folder or
+    to /tmp."""
+    env = {"HOME": home}
     for name, folder in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config"),
                          ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime"), ("TMPDIR", "tmp")):
-        path = os.path.join(home, folder)
-        os.makedirs(path, mode=0o700, exist_ok=True)
-        os.environ[name] = path
+        env[name] = os.path.join(home, folder)
+        os.makedirs(env[name], mode=0o700, exist_ok=True)
+    return env
 
 
 def main():
@@ -627,7 +628,8 @@ def main():
     parser.add_argument("--artifacts", required=True)
     options = parser.parse_args()
     home = tempfile.mkdtemp(prefix="tarnwick-window-")
-    use_private_home(home)
+    # Every program the test starts (Xvfb, xdotool, the drag source) too.
+    os.environ.update(home_folders(home))
     adopt_orphans()
     display = None
     try:
