@@ -1,6 +1,6 @@
 # The two commands of the README:
-#   make run   installs what is needed, builds and opens the window
-#   make test  installs what is needed, builds and runs every test
+#   make run   installs what building and running need, builds and opens the window
+#   make test  installs what building and testing need, builds and runs every test
 BUILD_DIR ?= build
 # The second build of `make test`: clang 14 with AddressSanitizer and
 # UndefinedBehaviorSanitizer, the whole test suite and the fuzz target.
@@ -9,12 +9,18 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 BROWSER_TESTS := tests/browser
 
-.PHONY: all deps build test run clean
+.PHONY: all deps deps-run build test run clean
 
 all: build
 
+# What building and running the window need.
+deps-run:
+	./scripts/install-deps.sh run
+
+# Those and everything the tests use, with the browser tests' npm packages
+# (installed again only when their lock file changes).
 deps:
-	./scripts/install-deps.sh
+	./scripts/install-deps.sh test
 	@if [ -f $(BROWSER_TESTS)/package-lock.json ] && \
 	   { [ ! -f $(BROWSER_TESTS)/node_modules/.package-lock.json ] || \
 	     [ $(BROWSER_TESTS)/package-lock.json -nt $(BROWSER_TESTS)/node_modules/.package-lock.json ]; }; then \
@@ -22,7 +28,7 @@ deps:
 	fi
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DTARNWICK_BUILD_TESTS=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
@@ -32,7 +38,11 @@ test: build
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 
-run: build
+# A new build folder leaves the tests out, since their packages are not
+# installed; one that `make test` has configured keeps them.
+run: deps-run
+	cmake -S . -B $(BUILD_DIR) -G Ninja $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DTARNWICK_BUILD_TESTS=OFF)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 	$(BUILD_DIR)/tarnwick
 
 clean:

@@ -11,4 +11,7 @@ endforeach()
 # No bytecode beside the sources.
 set_tests_properties(docx_client_zip docx_client_python_docx docx_client_libreoffice
   PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1)
-set_tests_properties(docx_client_libreoffice PROPERTIES TIMEOUT 300)
+set_tests_properties(docx_client_zip docx_client_python_docx PROPERTIES TIMEOUT 30)
+# LibreOffice starts in a new profile: ten seconds alone, up to a minute under
+# the load of a whole `make test`.
+set_tests_properties(docx_client_libreoffice PROPERTIES TIMEOUT 180)

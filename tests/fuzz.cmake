@@ -15,5 +15,7 @@ if(TARNWICK_FUZZ)
 -max_len=65536 -dict=\"$4\" -print_final_stats=1 \"$1\" \"$5\""
             fuzz ${tarnwick_fuzz_corpus} $<TARGET_FILE:tarnwick_fuzz> ${TARNWICK_FUZZ_SECONDS}
             ${CMAKE_SOURCE_DIR}/fuzz/xml.dict ${CMAKE_SOURCE_DIR}/fuzz/corpus)
-  set_tests_properties(fuzz.scan_and_writers PROPERTIES TIMEOUT 600)
+  # The fuzzing time, and time for the last input (-timeout) and the final report.
+  math(EXPR tarnwick_fuzz_timeout "${TARNWICK_FUZZ_SECONDS} + 60")
+  set_tests_properties(fuzz.scan_and_writers PROPERTIES TIMEOUT ${tarnwick_fuzz_timeout})
 endif()

@@ -12,12 +12,14 @@ add_test(NAME window_page_texts
   COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/page_texts_test.py ${CMAKE_SOURCE_DIR}/dist/index.html)
 add_test(NAME window_icons
   COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/icons_test.py ${CMAKE_SOURCE_DIR}/icons)
+set_tests_properties(window_page_texts window_icons PROPERTIES TIMEOUT 30)
 
 find_program(TARNWICK_WINDRES x86_64-w64-mingw32-windres)
 if(TARNWICK_WINDRES)
   add_test(NAME window_windows_resources
     COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/resources_test.py ${TARNWICK_WINDRES}
             ${CMAKE_BINARY_DIR}/generated/main/tarnwick.rc ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/window-resources)
+  set_tests_properties(window_windows_resources PROPERTIES TIMEOUT 30)
 endif()
 
 # The window tests drive tarnwick_probed, the program with the test probe.
@@ -34,12 +36,13 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
               --app $<TARGET_FILE:tarnwick_probed>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
               --artifacts ${tarnwick_window_artifacts})
-    set_tests_properties(window_${case} PROPERTIES TIMEOUT 180 LABELS window)
+    set_tests_properties(window_${case} PROPERTIES TIMEOUT 90 LABELS window)
   endforeach()
 
   add_test(NAME window_install
     COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/window-install)
+  set_tests_properties(window_install PROPERTIES TIMEOUT 30)
 endif()
 
 # Window tests that judge the screen itself: the working state during a long

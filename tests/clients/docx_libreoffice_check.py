@@ -28,11 +28,11 @@ def check(sample, path, folder):
     subprocess.run(
         ["soffice", "-env:UserInstallation=" + profile, "--headless", "--norestore",
          "--convert-to", "pdf", "--outdir", out, path],
-        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
+        check=True, stdout=subprocess.DEVNULL, timeout=240)
     pdf = os.path.join(out, "mule_documentation.pdf")
     assert os.path.exists(pdf), "LibreOffice wrote no PDF"
     text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True,
-                          capture_output=True).stdout.decode("utf-8")
+                          stdout=subprocess.PIPE).stdout.decode("utf-8")
     for expected in EXPECTED:
         assert expected in text, "%r not in the PDF text:\n%s" % (expected, text)
     # Everything up to the last flow arrived, after the control characters.

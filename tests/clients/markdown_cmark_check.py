@@ -74,7 +74,7 @@ EXPECTED = (
 
 def main():
     cmark, path = sys.argv[1], sys.argv[2]
-    xml = subprocess.run([cmark, "--to", "xml", path], check=True, capture_output=True).stdout
+    xml = subprocess.run([cmark, "--to", "xml", path], check=True, stdout=subprocess.PIPE).stdout
     actual = outline(ET.fromstring(xml))
     if actual != EXPECTED:
         for i in range(max(len(actual), len(EXPECTED))):

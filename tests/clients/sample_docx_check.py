@@ -36,9 +36,9 @@ def main():
         subprocess.run(
             ["soffice", "-env:UserInstallation=" + pathlib.Path(work, "profile").as_uri(), "--headless",
              "--norestore", "--convert-to", "pdf", "--outdir", work, path],
-            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=240)
+            check=True, stdout=subprocess.DEVNULL, timeout=240)
         text = subprocess.run(["pdftotext", "-layout", os.path.join(work, "mule_documentation.pdf"), "-"],
-                              check=True, capture_output=True).stdout.decode("utf-8")
+                              check=True, stdout=subprocess.PIPE).stdout.decode("utf-8")
     for expected in ["Mule Application Documentation", "Global Configurations",
                      "flow: orders-api-main | File:", "sub-flow: find-order | File: orders-api.xml", "DataWeave Script",
                      "output application/java"]:

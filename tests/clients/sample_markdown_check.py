@@ -23,7 +23,7 @@ def main():
     with open(folder + "/mule_documentation.json", encoding="utf-8") as f:
         model = json.load(f)
     xml = subprocess.run([cmark, "--to", "xml", folder + "/mule_documentation.md"],
-                         check=True, capture_output=True).stdout
+                         check=True, stdout=subprocess.PIPE).stdout
     document = ET.fromstring(xml)
     blocks = list(document)
 

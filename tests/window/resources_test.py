@@ -21,7 +21,7 @@ def main():
     for output, form in ((res, "res"), (os.path.join(work, "tarnwick.o"), "coff")):
         subprocess.run([windres, "--preprocessor=cpp", "-i", os.path.basename(script), "-O", form, "-o", output],
                        cwd=folder, check=True)
-    text = subprocess.run([windres, "-i", res, "-O", "rc"], capture_output=True, text=True, check=True).stdout
+    text = subprocess.run([windres, "-i", res, "-O", "rc"], stdout=subprocess.PIPE, text=True, check=True).stdout
     failures = []
     group = re.search(r"RT_GROUP_ICON \*/.*?BEGIN(.*?)END", text, re.S)
     entries = re.findall(r'"\\(\d{3})\\(\d{3})\\000\\000", 1, 32,', group.group(1)) if group else []

@@ -7,6 +7,7 @@ Usage: window_test.py CASE --app BIN --close-helper BIN --artifacts DIR
 """
 
 import argparse
+import ctypes
 import json
 import os
 import re
@@ -74,7 +75,7 @@ class Display:
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
              "-nolisten", "tcp", "-noreset"],
-            pass_fds=[write_end], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=[write_end], stdout=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
         with os.fdopen(read_end, "rb") as pipe:
@@ -113,13 +114,7 @@ class App:
         self.display = display
         self.probe_dir = tempfile.mkdtemp(prefix="probe-", dir=home)
         env = display.env()
-        env["HOME"] = home
-        env["XDG_DATA_HOME"] = os.path.join(home, "data")
-        env["XDG_CACHE_HOME"] = os.path.join(home, "cache")
-        env["XDG_CONFIG_HOME"] = os.path.join(home, "config")
-        runtime = os.path.join(home, "runtime")
-        os.makedirs(runtime, mode=0o700, exist_ok=True)
-        env["XDG_RUNTIME_DIR"] = runtime
+        env.update(home_folders(home))
         env["TARNWICK_TEST_PROBE_DIR"] = self.probe_dir
         env["NO_AT_BRIDGE"] = "1"
         self.stderr_path = os.path.join(self.probe_dir, "stderr.txt")
@@ -209,6 +204,12 @@ class App:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
         self.stderr.close()
+        # Whatever the executable wrote goes into the test's log.
+        with open(self.stderr_path, "rb") as f:
+            written = f.read().decode(errors="replace")
+        if written:
+            sys.stderr.write("standard error of the executable:\n" + written)
+            sys.stderr.flush()
 
 
 def generate_with_field(app, text):
@@ -406,10 +407,16 @@ def case_navigation_and_drop(options, display, home):
         marker = os.path.join(home, "drop-marker")
         source = subprocess.Popen([sys.executable, os.path.join(HERE, "drag_source.py"),
                                    "file://" + dropped.replace(" ", "%20"), marker],
-                                  env=display.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                  env=display.env(), stdout=subprocess.DEVNULL)
+
+        def source_window():
+            check(source.poll() is None, f"the drag source ended early with exit status {source.returncode}"
+                                         " (its standard error is in the log)")
+            return x(display, "xdotool", "search", "--onlyvisible", "--name", "^drag source$",
+                     check_rc=False).split()
+
         try:
-            wait_for(lambda: x(display, "xdotool", "search", "--onlyvisible", "--name", "^drag source$",
-                               check_rc=False).split(), "the drag source window")
+            wait_for(source_window, "the drag source window")
             time.sleep(0.5)
             fx, fy = app.centre_of("#path")
             info = x(display, "xwininfo", "-id", app.window)
@@ -539,6 +546,73 @@ CASES = {
 }
 
 
+PR_SET_CHILD_SUBREAPER = 36
+
+
+def adopt_orphans():
+    """Makes this process the parent of every orphan among its descendants
+    (the executable's web processes outlive it for a moment), so that
+    end_descendants can wait for them."""
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def descendants():
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as f:
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+            except (OSError, IndexError, ValueError):
+                continue
+    found, frontier = set(), {os.getpid()}
+    while frontier:
+        frontier = {pid for pid, parent in parents.items() if parent in frontier} - found
+        found |= frontier
+    return found
+
+
+def end_descendants(timeout=20.0):
+    """Waits until every process this test started has ended, since the web
+    processes still write their caches while they exit; kills what is left
+    after `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    killed = False
+    while True:
+        try:
+            while os.waitpid(-1, os.WNOHANG)[0]:
+                pass
+        except ChildProcessError:
+            pass
+        left = descendants()
+        if not left:
+            return
+        if time.monotonic() > deadline:
+            if killed:
+                print("processes left running:", sorted(left), file=sys.stderr)
+                return
+            print("killing processes left running:", sorted(left), file=sys.stderr)
+            for pid in left:
+                try:
+                    os.kill(pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+            killed, deadline = True, time.monotonic() + 5
+        time.sleep(0.1)
+
+
+def home_folders(home):
+    """HOME, the XDG folders and TMPDIR, all inside `home` (created), so that
+    a program started with them writes nothing to the user's home folder or
+    to /tmp."""
+    env = {"HOME": home}
+    for name, folder in (("XDG_DATA_HOME", "data"), ("XDG_CACHE_HOME", "cache"), ("XDG_CONFIG_HOME", "config"),
+                         ("XDG_STATE_HOME", "state"), ("XDG_RUNTIME_DIR", "runtime"), ("TMPDIR", "tmp")):
+        env[name] = os.path.join(home, folder)
+        os.makedirs(env[name], mode=0o700, exist_ok=True)
+    return env
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
@@ -547,15 +621,23 @@ def main():
     parser.add_argument("--artifacts", required=True)
     options = parser.parse_args()
     home = tempfile.mkdtemp(prefix="tarnwick-window-")
-    display = None if options.case == "no_display" else Display()
+    # Every program the test starts (Xvfb, xdotool, the drag source) too.
+    os.environ.update(home_folders(home))
+    adopt_orphans()
+    display = None
     try:
+        display = None if options.case == "no_display" else Display()
         CASES[options.case](options, display, home)
     except Failure as failure:
         print("FAILED:", failure)
         return 1
+    except FileNotFoundError as missing:
+        print("FAILED: not found:", missing.filename)
+        return 1
     finally:
         if display:
             display.close()
+        end_descendants()
         shutil.rmtree(home, ignore_errors=True)
     print("passed")
     return 0
