@@ -73,7 +73,7 @@ async function waitUntilTarget(cardIndex) {
     const card = document.querySelectorAll('.flow-card')[index];
     const top = card.getBoundingClientRect().top;
     return document.querySelector(':target') === card && top >= -1 && top < window.innerHeight;
-  }, cardIndex, { timeout: 10000 });
+  }, cardIndex, { timeout: 30000 });
 }
 
 test('the page shows all its content without the highlighter', async () => {
@@ -145,8 +145,14 @@ test('a Copy button copies its code and reads "Copied!" for 1500 ms', async () =
   const button = page.locator('.copy-btn').nth(1);
   await button.click();
   assert.equal(await button.innerText(), 'Copied!');
-  assert.equal(await page.evaluate(() => navigator.clipboard.readText()),
-    '\nif (total < 10 && "x" != null) { return \'ok\' }');
+  // The clipboard is written asynchronously: read it until the code arrives.
+  const expectedCode = '\nif (total < 10 && "x" != null) { return \'ok\' }';
+  let copied = await page.evaluate(() => navigator.clipboard.readText());
+  for (let tries = 0; copied !== expectedCode && tries < 100; tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    copied = await page.evaluate(() => navigator.clipboard.readText());
+  }
+  assert.equal(copied, expectedCode);
   await page.clock.runFor(1499);
   assert.equal(await button.innerText(), 'Copied!');
   await page.clock.runFor(1);

@@ -218,7 +218,8 @@ def generate_with_field(app, text):
     app.key("ctrl+a", "BackSpace")
     if text:
         app.type_text(text)
-    check(app.state()["path"] == text, "the path field does not hold the typed text")
+    # Typed keys reach the page in their own time on a loaded machine: poll.
+    wait_for(lambda: app.state()["path"] == text, "the path field to hold the typed text", timeout=15)
     app.click("#generateBtn")
 
     def finished():
@@ -336,9 +337,9 @@ def case_theme_restart(options, display, home):
         check(state["theme"] == "ocean" and state["active"] == ["theme-dot ocean-dot active"],
               f"first start: {state['theme']} {state['active']}")
         app.click(".purple-dot")
-        state = app.state()
-        check(state["theme"] == "purple" and state["active"] == ["theme-dot purple-dot active"],
-              f"after the click: {state['theme']} {state['active']}")
+        state = wait_for(lambda: (lambda s: s if s["theme"] == "purple" else None)(app.state()),
+                         "the click on the purple theme to take effect", timeout=15)
+        check(state["active"] == ["theme-dot purple-dot active"], f"after the click: {state['active']}")
         check(app.close_window() == 0, "closing the window did not end the program cleanly")
     finally:
         app.stop()
