@@ -5,11 +5,10 @@
 #include <cstring>
 
 #include "model/byte_scan.h"
+#include "model/text_utils.h"
 
 namespace tarnwick {
 namespace {
-
-constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Every keyword word is looked for through its rarest pair of neighbouring
 // letters, its anchor: a line is scanned eight bytes at a time for the anchors

@@ -1,6 +1,7 @@
 // The few Unicode rules of the system, shared by the reader and the writers:
 // the UTF-8 check, the lossy conversion of file names, and trimming of
-// White_Space characters.
+// White_Space characters; and ASCII lower-casing, which is all the letter
+// case that the badge keywords and the secret names need.
 #pragma once
 
 #include <string>
@@ -26,5 +27,8 @@ std::string utf8_lossy(std::string_view bytes);
 // `text` without the characters of the Unicode White_Space property at both
 // ends. `text` must be valid UTF-8.
 std::string_view trim_white_space(std::string_view text);
+
+// `c` lower-cased when it is an ASCII capital letter; every other byte unchanged.
+constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace tarnwick

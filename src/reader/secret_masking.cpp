@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "model/text_utils.h"
+
 namespace tarnwick {
 
 namespace {
@@ -10,8 +12,6 @@ constexpr std::array<std::string_view, 3> kSecretWords{"password", "passphrase",
 
 // The suffixes by which a global property's name marks a key.
 constexpr std::array<std::string_view, 3> kKeySuffixes{".key", "-key", "_key"};
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // Whether `text` holds the lower-case `word` in any ASCII letter case.
 bool contains_ascii_insensitive(std::string_view text, std::string_view word) {
