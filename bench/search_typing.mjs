@@ -66,6 +66,12 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// The value that nine in ten of `values` do not exceed.
+function tenthLargest(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.min(sorted.length - 1, Math.ceil(sorted.length * 0.9) - 1)];
+}
+
 async function main() {
   const { rounds, pages } = parseArguments(process.argv.slice(2));
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-bench-chromium-'));
@@ -124,13 +130,15 @@ async function main() {
         'load s': entry.loadSeconds.toFixed(1),
         'all keys ms': median(all.map((t) => t.work)).toFixed(1),
         'worst key ms': Math.max(...entry.times.map((times) => median(times.map((t) => t.work)))).toFixed(1),
+        'worst key p90 ms': Math.max(...entry.times.map((times) => tenthLargest(times.map((t) => t.work)))).toFixed(1),
         'no match ms': median(nothing.map((t) => t.work)).toFixed(1),
         'emptied ms': median(emptied.map((t) => t.work)).toFixed(1),
         'to next frame ms': median(all.map((t) => t.frame)).toFixed(1),
       });
     }
     console.log(`${rounds} rounds of ${KEYS.length} keys per page; medians in ms of the work each key release ` +
-      'leaves before the next frame (handler, style, layout); "worst key" is the largest of the per-key medians.');
+      'leaves before the next frame (handler, style, layout); "worst key" is the largest of the per-key medians, ' +
+      '"worst key p90" the largest of the per-key 90th percentiles.');
     console.table(rows);
     console.log('Per key (the query after the key), medians in ms:');
     const perKey = {};
