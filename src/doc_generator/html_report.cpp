@@ -74,9 +74,10 @@ constexpr StyleRule kStyleRules[] = {
     {"code", "font-family:Consolas, monospace"},
     // Once the highlighter has coloured a code block, its theme styles the
     // block's pre and code elements, which then carry a language class, with
-    // selectors that outrank the rules above (on code, its colour and line
-    // height would win by inheritance whatever the selector). These two put
-    // the page's look back, so that the theme adds only its token colours.
+    // selectors that outrank the rules above; on code it sets the colour and
+    // line height itself, which beats what code would inherit from pre. These
+    // two put the page's look back, so that the theme adds only its token
+    // colours.
     {".dw-block[class*=\"language-\"]",
      "background:#020617; background-image:linear-gradient(rgba(255,255,255,0.015) 50%, transparent 50%); background-size:100% 42px; padding:18px; margin-top:14px; margin-bottom:18px; font-family:Consolas, monospace; font-size:13px; line-height:1.7; color:#d1d5db; white-space:pre-wrap; overflow-wrap:break-word; text-align:inherit; tab-size:inherit; hyphens:inherit"},
     {".dw-block code[class*=\"language-\"]",
