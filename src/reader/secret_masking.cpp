@@ -37,25 +37,40 @@ bool holds_word_at(std::string_view text, std::size_t at, std::string_view word)
     return true;
 }
 
-bool contains_ascii_insensitive(std::string_view text, std::string_view word) {
-    for (std::size_t at = 0; at + word.size() <= text.size(); ++at) {
-        if (holds_word_at(text, at, word)) return true;
+// Whether `c`, lower-cased, is a letter that `words` start (or, with
+// `last`, end) with: a name is compared with the words only where it holds
+// such a letter, which few attribute names do.
+template <std::size_t kCount>
+constexpr bool is_edge_letter(char c, const std::array<std::string_view, kCount>& words, bool last) {
+    for (std::string_view word : words) {
+        if ((last ? word.back() : word.front()) == c) return true;
     }
     return false;
 }
 
-bool ends_ascii_insensitive(std::string_view text, std::string_view word) {
-    return text.size() >= word.size() && holds_word_at(text, text.size() - word.size(), word);
+// Whether `text` holds one of the secret words.
+bool holds_secret_word(std::string_view text) {
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char first = ascii_lower(text[at]);
+        if (!is_edge_letter(first, kSecretWords, false)) continue;
+        for (std::string_view word : kSecretWords) {
+            if (at + word.size() <= text.size() && holds_word_at(text, at, word)) return true;
+        }
+    }
+    return false;
+}
+
+bool ends_in_secret_ending(std::string_view text) {
+    if (text.empty() || !is_edge_letter(ascii_lower(text.back()), kSecretEndings, true)) return false;
+    for (std::string_view ending : kSecretEndings) {
+        if (text.size() >= ending.size() && holds_word_at(text, text.size() - ending.size(), ending)) return true;
+    }
+    return false;
 }
 
 // With `bare_key`, the name "key" itself names a secret too.
 bool is_secret_like(std::string_view name, bool bare_key) {
-    for (std::string_view word : kSecretWords) {
-        if (contains_ascii_insensitive(name, word)) return true;
-    }
-    for (std::string_view ending : kSecretEndings) {
-        if (ends_ascii_insensitive(name, ending)) return true;
-    }
+    if (holds_secret_word(name) || ends_in_secret_ending(name)) return true;
     return bare_key && name.size() == 3 && holds_word_at(name, 0, "key");
 }
 
