@@ -51,13 +51,15 @@ namespace {
 
 constexpr std::string_view kDefaultResource = "return payload\n";
 
+// The scratch project: its folder, the input file, the script resource and
+// the DOCX document packed from the input.
 struct Scratch {
     std::string project;
     std::string input;
     std::string resource;
     std::string docx;
-    // Removes the folder when the fuzzer ends normally.
-    ~Scratch() {
+
+    void remove() const {
         ::unlink(input.c_str());
         ::unlink(resource.c_str());
         ::unlink(docx.c_str());
@@ -66,11 +68,18 @@ struct Scratch {
         ::rmdir((project + "/src").c_str());
         ::rmdir(project.c_str());
     }
+    // When the fuzzer ends normally.
+    ~Scratch() { remove(); }
 };
 
-// Ends the run with a crash that libFuzzer reports with the input.
+const Scratch* made_scratch = nullptr;
+
+// Ends the run with a crash that libFuzzer reports with the input. The crash
+// ends the process without running destructors, so the scratch folder is
+// removed first.
 [[noreturn]] void fail(const char* what) {
     std::fprintf(stderr, "scan_fuzzer: %s\n", what);
+    if (made_scratch != nullptr) made_scratch->remove();
     std::abort();
 }
 
@@ -92,19 +101,21 @@ std::string read_file(const std::string& path) {
     return bytes.str();
 }
 
+Scratch make_scratch() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tarnwick-fuzz-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr) fail("cannot create the scratch folder");
+    const std::string resources = folder + "/src/main/resources";
+    if (::mkdir((folder + "/src").c_str(), 0700) != 0 || ::mkdir((folder + "/src/main").c_str(), 0700) != 0 ||
+        ::mkdir(resources.c_str(), 0700) != 0) {
+        fail("cannot create the scratch folder");
+    }
+    return Scratch{folder, folder + "/fuzz.xml", resources + "/a.groovy", folder + "/mule_documentation.docx"};
+}
+
 const Scratch& scratch() {
-    static const Scratch folders = [] {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/tarnwick-fuzz-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) fail("cannot create the scratch folder");
-        const std::string resources = pattern + "/src/main/resources";
-        Scratch s{pattern, pattern + "/fuzz.xml", resources + "/a.groovy", pattern + "/mule_documentation.docx"};
-        if (::mkdir((s.project + "/src").c_str(), 0700) != 0 || ::mkdir((s.project + "/src/main").c_str(), 0700) != 0 ||
-            ::mkdir(resources.c_str(), 0700) != 0) {
-            fail("cannot create the scratch folder");
-        }
-        return s;
-    }();
+    static const Scratch folders = make_scratch();
+    made_scratch = &folders;
     return folders;
 }
 
