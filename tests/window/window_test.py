@@ -495,11 +495,13 @@ def case_folder_picker_undecodable(options, display, home):
     the field under its display name, which names no folder: the answer is
     that no XML file was found, and no documents are written, neither for the
     folder nor for the folder that the picker opened at."""
-    parent = make_project(home)
+    # Each folder holds a flow file; the odd one is the parent's only folder.
+    parent = os.path.join(home, "orders project")
     odd = os.path.join(os.fsencode(parent), b"caf\xe9 project")
-    os.makedirs(os.path.join(odd, b"src", b"main", b"mule"))
-    with open(os.path.join(odd, b"src", b"main", b"mule", b"orders.xml"), "w", encoding="utf-8") as f:
-        f.write(MULE_XML)
+    os.makedirs(odd)
+    for folder in (os.fsencode(parent), odd):
+        with open(os.path.join(folder, b"orders.xml"), "w", encoding="utf-8") as f:
+            f.write(MULE_XML)
     before = {folder: sorted(os.listdir(folder)) for folder in (os.fsencode(parent), odd)}
     app = App(options, display, home)
     view = screen.Screen(display.name)
@@ -508,9 +510,13 @@ def case_folder_picker_undecodable(options, display, home):
         app.type_text(parent)
         wait_for(lambda: app.state()["path"] == parent, "the path field to hold the typed path", timeout=15)
         app.click(".browse-btn")
-        # The picker opens at the folder in the field, where the odd folder
-        # is the only entry; Down selects it once the picker has listed it.
-        _, dx, dy, width, height = wait_for(lambda: view.mapped_window("Select Folder"), "the folder picker")
+        # The picker opens at the folder in the field; Down selects the odd
+        # folder once the picker has listed it.
+        dialog = wait_for(lambda: x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
+                                    check_rc=False).split(), "the folder picker")[0]
+        info = x(display, "xwininfo", "-id", dialog)
+        dx, dy, width, height = (int(re.search(r"^\s*%s:\s+(-?\d+)" % key, info, re.M).group(1))
+                                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
         def selected_rows():
             return view.grab(dx, dy, width, height).count(lambda r, g, b: (r, g, b) == (0x35, 0x84, 0xe4))
@@ -523,7 +529,8 @@ def case_folder_picker_undecodable(options, display, home):
 
         wait_for(select_the_folder, "the folder to be selected in the picker", timeout=20, interval=0.3)
         x(display, "xdotool", "key", "alt+s")
-        wait_for(lambda: view.mapped_window("Select Folder") is None, "the picker to close")
+        wait_for(lambda: not x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
+                               check_rc=False).split(), "the picker to close")
         shown = parent + "/caf\ufffd project"
         state = wait_for(lambda: (lambda s: s if s["path"] != parent else None)(app.state()),
                          "the field to change from the folder that the picker opened at")
