@@ -96,7 +96,8 @@ def outcome(app, expected, timeout=60.0):
     seen = {}
 
     def finished():
-        seen.update(app.state())
+        # The window answers no probe while the command runs.
+        seen.update(app.state(timeout=timeout))
         return not seen["disabled"] and seen["result"].startswith(expected)
 
     try:

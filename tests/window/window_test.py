@@ -191,7 +191,8 @@ class App:
         x(self.display, "xdotool", "key", *keys)
         time.sleep(0.2)
 
-    def state(self):
+    def state(self, timeout=10.0):
+        """The page's state; `timeout` covers a command that keeps the window busy."""
         return self.probe(
             "({ href: location.href,"
             "   path: document.getElementById('path').value,"
@@ -199,7 +200,8 @@ class App:
             "   button: document.getElementById('generateBtn').textContent,"
             "   disabled: document.getElementById('generateBtn').disabled,"
             "   theme: document.body.className,"
-            "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })")
+            "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })",
+            timeout=timeout)
 
     def close_window(self):
         subprocess.run([self.options.close_helper, self.window], env=self.display.env(), check=True)
