@@ -65,7 +65,6 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
 
   # Window tests of input: clicks and keys made while a generation runs,
   # the keyboard's way through the page, the theme dots' accessible names.
-  set(tarnwick_input_artifacts ${CMAKE_BINARY_DIR}/test-artifacts/window-input)
   foreach(case_and_timeout queued_input:180 keyboard:120 keyboard_themes:90 accessible_names:90)
     string(REPLACE ":" ";" case_and_timeout ${case_and_timeout})
     list(GET case_and_timeout 0 case)
@@ -74,7 +73,6 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_input_test.py ${case}
               --app $<TARGET_FILE:tarnwick_probed>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
-              --artifacts ${tarnwick_input_artifacts}
               --make-project ${CMAKE_SOURCE_DIR}/bench/make_project.py)
     set_tests_properties(window_input_${case} PROPERTIES TIMEOUT ${timeout} LABELS window)
   endforeach()

@@ -5,14 +5,15 @@ reader. They drive the real executable under Xvfb with xdotool and read the
 page through the test probe, the project folder through inotify and the
 window's accessible tree through AT-SPI.
 
-Every file they make, the home folder of the program included, lies below
-the artifacts folder and is removed at the end.
+Every file they make, the home folder of the program included, lies in one
+temporary folder, removed at the end.
 
-Usage: window_input_test.py CASE --app BIN --close-helper BIN --artifacts DIR --make-project SCRIPT
+Usage: window_input_test.py CASE --app BIN --close-helper BIN --make-project SCRIPT
 """
 
 import argparse
 import ctypes
+import itertools
 import os
 import shutil
 import struct
@@ -340,8 +341,16 @@ def case_accessible_names(options, display, home):
         for theme in themes:
             dot = "." + theme.lower() + "-dot"
             cx, cy = app.centre_of(dot)
-            x(display, "xdotool", "mousemove", "--window", app.window, str(cx), str(cy))
-            wait_for(lambda: len(windows()) > len(main), "the tooltip of " + dot)
+            shifts = itertools.cycle([0, 1])
+
+            def tooltip_shown():
+                # The tooltip opens once the pointer rests after a move over
+                # the dot; each try moves it by a pixel and lets it rest.
+                x(display, "xdotool", "mousemove", "--window", app.window, str(cx + next(shifts)), str(cy))
+                time.sleep(1.0)
+                return len(windows()) > len(main)
+
+            wait_for(tooltip_shown, "the tooltip of " + dot, timeout=30, interval=0)
             cx, cy = app.centre_of(".subtitle")
             x(display, "xdotool", "mousemove", "--window", app.window, str(cx), str(cy))
             wait_for(lambda: windows() == main, "the tooltip of " + dot + " to close")
@@ -360,14 +369,11 @@ CASES = {
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("case", choices=sorted(CASES))
-    for option in ("--app", "--close-helper", "--artifacts", "--make-project"):
+    for option in ("--app", "--close-helper", "--make-project"):
         parser.add_argument(option, required=True)
     options = parser.parse_args()
-    options.artifacts = os.path.abspath(options.artifacts)
-    # The program's home lies below the artifacts, never in /tmp or $HOME.
-    homes = os.path.join(options.artifacts, "homes")
-    os.makedirs(homes, exist_ok=True)
-    home = tempfile.mkdtemp(prefix=options.case + "-", dir=homes)
+    # A short path: the accessibility bridge's socket lies below the home.
+    home = tempfile.mkdtemp(prefix="tarnwick-input-")
     os.environ.update(home_folders(home))
     adopt_orphans()
     display = Display()
