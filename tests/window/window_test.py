@@ -203,6 +203,20 @@ class App:
             "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })",
             timeout=timeout)
 
+    def browses(self):
+        """How many times the page's browseFolder has finished, with the
+        picker's answer taken into the field or left out. Counting starts at
+        the first call, which wraps the page's function."""
+        return self.probe(
+            "(() => { if (window.__browses === undefined) { const browse = window.browseFolder;"
+            " window.__browses = 0;"
+            " window.browseFolder = () => browse().finally(() => { window.__browses += 1; }); }"
+            " return window.__browses; })()")
+
+    def wait_for_browse(self, done, what):
+        """Waits until browseFolder has finished once more than `done` times."""
+        wait_for(lambda: self.browses() > done, "the page to take the picker's answer " + what, timeout=10)
+
     def close_window(self):
         subprocess.run([self.options.close_helper, self.window], env=self.display.env(), check=True)
         try:
@@ -472,11 +486,12 @@ def case_folder_picker(options, display, home):
 
     try:
         before = app.state()
+        done = app.browses()
         app.click(".browse-btn")
         wait_for(dialog_windows, "the folder picker")
         app.key("Escape")
         wait_for(lambda: not dialog_windows(), "the cancelled picker to close")
-        time.sleep(0.3)
+        app.wait_for_browse(done, "after Escape")
         check(app.state() == before, f"cancelling the picker changed the page: {app.state()}")
 
         app.click(".browse-btn")
@@ -563,8 +578,10 @@ def case_bridge(options, display, home):
             record('type', bridge.invoke('generate_document', { projectPath: 7 }));
             record('raw', window.webkit.messageHandlers.tarnwick.postMessage({ kind: 'fs.readTextFile' }));
             record('files', bridge.dialog.open({ directory: false, multiple: true }));
+            record('odd options', bridge.dialog.open({ directory: 'yes', multiple: 0 }));
+            record('odd kind', window.webkit.messageHandlers.tarnwick.postMessage({ kind: 7 }));
             true""")
-        answers = wait_for(lambda: (lambda a: a if len(a) == 6 else None)(app.probe("window.__answers")),
+        answers = wait_for(lambda: (lambda a: a if len(a) == 8 else None)(app.probe("window.__answers")),
                            "the answers to the bridge calls")
         expected = {
             "plugin": ["rejected", "plugin fs|read_file not found"],
@@ -575,6 +592,8 @@ def case_bridge(options, display, home):
                                  "invalid type: integer `7`, expected a string"],
             "raw": ["resolved", {"ok": False, "value": "not allowed"}],
             "files": ["rejected", "only the selection of a single folder is offered"],
+            "odd options": ["rejected", "only the selection of a single folder is offered"],
+            "odd kind": ["resolved", {"ok": False, "value": "not allowed"}],
         }
         check(answers == expected, f"bridge answers: {answers}")
         # The page is served from memory exactly as dist/index.html stands.
