@@ -1,8 +1,9 @@
 # Real-client checks of the HTML report and the Markdown document, on the
 # sample project that tests/clients/html_sample.cpp builds in code: the report
 # in Debian's Chromium through playwright-core (tests/browser, installed with
-# `npm ci --prefix tests/browser`), its pinned highlighter files against the
-# npm package, and the Markdown through cmark.
+# `npm ci --prefix tests/browser`), offline and with the highlighter's files
+# served from the npm package, its pinned highlighter files against the npm
+# package, and the Markdown through cmark.
 
 add_executable(html_sample ${CMAKE_CURRENT_SOURCE_DIR}/clients/html_sample.cpp)
 target_link_libraries(html_sample PRIVATE tarnwick_core)
@@ -21,6 +22,11 @@ add_test(NAME html_report_browser
   COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/report_test.mjs ${html_sample_report}
   WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
 set_tests_properties(html_report_browser PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 90)
+
+add_test(NAME html_report_highlighter
+  COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/highlighter_test.mjs ${html_sample_report}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
+set_tests_properties(html_report_highlighter PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 90)
 
 add_test(NAME html_report_integrity
   COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/integrity_test.mjs ${html_sample_report}

@@ -105,6 +105,34 @@ TEST(DocxContent, WholeDocumentOfASmallProject) {
     }
 }
 
+// Names, attributes and dependencies with line feeds: each run's text is
+// taken whole, so a line feed inside it gives a break and the ones that end
+// it vanish.
+TEST(DocxContent, LineFeedsInNamesAndAttributesBecomeBreaks) {
+    MuleProject project;
+    project.configs = {MuleConfig{"config", "db\n", {"sql = SELECT a\nFROM t\n"}}};
+    project.flows = {flow("a\nb", "flow", "f.xml", {}, {"c\n", "d\n"})};
+    const std::vector<std::string> expected = {
+        "Title {40b}Mule Application Documentation",
+        "- {}Total flows: 1",
+        "Heading1@0 {36b}Global Configurations",
+        "Heading2 {b}db<br> (config)",
+        "- {22}    \xE2\x80\xA2 sql = SELECT a<br>FROM t",
+        kSeparator,
+        "Heading1@0 {36b}Flow Dependency Graph",
+        "- {}a<br>b [f.xml] -&gt; c<br>, d",
+        kSeparator,
+        "-",
+        "Heading1@0 {36b}flow: a<br>b | File: f.xml",
+        "Heading2 {b}Dependencies",
+        "- {}\xE2\x80\xA2 c",
+        "- {}\xE2\x80\xA2 d",
+        "Heading2 {b}Flow Steps",
+        kSeparator,
+    };
+    EXPECT_EQ(describe(build_docx_document(project)), expected);
+}
+
 struct StepCase {
     const char* name;
     std::string step;
@@ -118,9 +146,12 @@ TEST(DocxContent, StepParagraphs) {
     const auto line = [](const std::string& text) { return " {20,Consolas}" + text; };
     const StepCase cases[] = {
         {"a plain step keeps its indent", "    Step 3: Logger", {"- {24}    Step 3: Logger"}},
-        {"line breaks without the marker run together",
+        {"line breaks without the marker become breaks in the run",
          "  Step 2: Execute Script\n\nScript Content:\nvar a = 1;",
-         {"- {24}  Step 2: Execute ScriptScript Content:var a = 1;"}},
+         {"- {24}  Step 2: Execute Script<br><br>Script Content:<br>var a = 1;"}},
+        {"a connector's configuration lines stay apart",
+         "Step 3: Call HTTP API\nconfig-ref = api\r\npath = /orders\n",
+         {"- {24}Step 3: Call HTTP API<br>config-ref = api<br>path = /orders"}},
         {"a four-line transform gives eight code runs",
          "Step 1: Transform Message\n\nDataWeave Script:\n%dw 2.0\noutput application/json\n---\npayload",
          {code, script,
@@ -144,9 +175,17 @@ TEST(DocxContent, StepParagraphs) {
         {"the marker first gives an empty first run",
          "DataWeave Script:x",
          {"- {24}", script, std::string("-") + line("x") + br}},
-        {"text after a second marker is left out",
+        {"a second marker is part of the script",
          "Step 1: Transform Message\n\nDataWeave Script:\nfirst\n\nDataWeave Script:\nsecond",
-         {code, script, std::string("-") + line("first") + br}},
+         {code, script,
+          std::string("-") + line("first") + br + line("") + br + line("DataWeave Script:") + br + line("second") +
+              br}},
+        {"a comment naming the marker, twice on a line",
+         "Step 1: Transform Message\n\nDataWeave Script:\n%dw 2.0\n// DataWeave Script: maps the order\n"
+         "payload // DataWeave Script: DataWeave Script:",
+         {code, script,
+          std::string("-") + line("%dw 2.0") + br + line("// DataWeave Script: maps the order") + br +
+              line("payload // DataWeave Script: DataWeave Script:") + br}},
         {"entities in scripts are escaped once",
          "Step 1: Transform Message &amp;\n\nDataWeave Script:\nif (a < b && c > \"d\") 'e'",
          {"- {24}Step 1: Transform Message &amp;amp;", script,

@@ -70,6 +70,35 @@ TEST(DocxParts, WritesParagraphsAndRunsAsTheyStand) {
     EXPECT_EQ(xml.find('\n'), std::string::npos);
 }
 
+// A step line's lines are text items with a break between them, all in the
+// step's one run; a line without line feeds is one text item as ever.
+TEST(DocxParts, StepLinesKeepTheirLinesInOneRun) {
+    const std::string run = R"(<w:r><w:rPr><w:sz w:val="24" /><w:szCs w:val="24" /></w:rPr>)";
+    const std::string br = R"(<w:br w:type="textWrapping" />)";
+    const auto t = [](const std::string& text) { return "<w:t xml:space=\"preserve\">" + text + "</w:t>"; };
+    const struct {
+        std::string step;
+        std::string items;  // the run's items, written
+    } cases[] = {
+        {"line one\nline two", t("line one") + br + t("line two")},
+        {"  Step 4: Execute Script\n\nScript Content:\nvar a = 1;",
+         t("  Step 4: Execute Script") + br + t("") + br + t("Script Content:") + br + t("var a = 1;")},
+        {"Step 3: greeting\r\ndef name = payload.name\r\nreturn \"Hello \" + name\r\n",
+         t("Step 3: greeting") + br + t("def name = payload.name") + br + t("return &quot;Hello &quot; + name")},
+        {"\nStep 1: a", t("") + br + t("Step 1: a")},
+        {"Step 1: a < b & 'c'", t("Step 1: a &lt; b &amp; &apos;c&apos;")},
+        // The transform step's first piece ends with two line feeds: unchanged.
+        {"Step 1: Transform Message\n\nDataWeave Script:\nx", t("Step 1: Transform Message")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        MuleProject project;
+        project.flows = {flow("f", {c.step})};
+        const std::string paragraph = "<w:pPr><w:rPr /></w:pPr>" + run + c.items + "</w:r></w:p>";
+        EXPECT_NE(document_xml(project).find(paragraph), std::string::npos) << paragraph;
+    }
+}
+
 TEST(DocxParts, ParagraphIdsAreZeroPaddedLowerCaseHex) {
     DocxDocument document;
     for (int i = 0; i < 256; ++i) add_paragraph(document, new_paragraph(document));

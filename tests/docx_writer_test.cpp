@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace tarnwick {
 namespace {
 
@@ -131,6 +134,69 @@ TEST(DocxWriter, ParagraphsKeepTheirOwnRunsAndItems) {
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(text_of(document, items[0].text), "z");
     EXPECT_EQ(text_of(document, items[1].text), "");
+}
+
+// The items of a run, a break shown as "<br>".
+std::vector<std::string> item_texts(const DocxDocument& document, const DocxRun& run) {
+    std::vector<std::string> texts;
+    for (const DocxRunItem& item : items_of(document, run)) {
+        texts.emplace_back(item.is_break ? std::string_view("<br>") : text_of(document, item.text));
+    }
+    return texts;
+}
+
+// The run's text is taken whole, however many pieces it is added in: its
+// carriage returns go, the line feeds that end it go, and every other line
+// feed ends a text item and a break follows, each item converted on its own.
+TEST(DocxWriter, LineFeedsOfARunTextBecomeBreaks) {
+    const struct {
+        const char* name;
+        std::vector<std::string_view> pieces;  // add_text, then extend_text
+        std::vector<std::string> items;
+    } cases[] = {
+        {"no line feed", {"Step 1: Logger"}, {"Step 1: Logger"}},
+        {"two lines", {"line one\nline two"}, {"line one", "<br>", "line two"}},
+        {"an empty line between", {"a\n\nb"}, {"a", "<br>", "", "<br>", "b"}},
+        {"a line feed first", {"\na"}, {"", "<br>", "a"}},
+        {"line feeds at the end vanish", {"a\n\n"}, {"a"}},
+        {"a line feed alone", {"\n"}, {""}},
+        {"carriage returns go first", {"a\r\n\r\nb\r\n"}, {"a", "<br>", "", "<br>", "b"}},
+        {"a line of carriage returns is empty", {"a\n\r\nb"}, {"a", "<br>", "", "<br>", "b"}},
+        {"carriage returns after the last line feed", {"a\n\r\r"}, {"a"}},
+        {"a carriage return alone joins", {"a\rb"}, {"ab"}},
+        {"each item escaped", {"a<\n&b 'c'"}, {"a&lt;", "<br>", "&amp;b &apos;c&apos;"}},
+        {"spaces and tabs around a break stay", {" a \n\tb "}, {" a ", "<br>", "\tb "}},
+        {"a line feed ending a piece", {"flow: ", "a\n", " | File: ", "f.xml"}, {"flow: a", "<br>", " | File: f.xml"}},
+        {"line feeds across pieces", {"a\n", "\n", "b"}, {"a", "<br>", "", "<br>", "b"}},
+        {"a line feed ending the last piece", {"a", " [", "b\n"}, {"a [b"}},
+        {"empty pieces after a line feed", {"a\n", "", "\r"}, {"a"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocxDocument document;
+        DocxParagraph paragraph = new_paragraph(document);
+        DocxRun& run = add_run(document, paragraph);
+        add_text(document, run, c.pieces.front());
+        for (std::size_t k = 1; k < c.pieces.size(); ++k) extend_text(document, run, c.pieces[k]);
+        EXPECT_EQ(item_texts(document, run), c.items);
+    }
+}
+
+// Line feeds held at the end of one text never reach a text or a break added
+// after it.
+TEST(DocxWriter, HeldLineFeedsEndWithTheirText) {
+    DocxDocument document;
+    DocxParagraph paragraph = new_paragraph(document);
+    DocxRun& run = add_run(document, paragraph);
+    add_text(document, run, "a\n");
+    add_text(document, run, "b\n");
+    add_break(document, run);
+    add_text(document, run, "c");
+    const std::vector<std::string> expected = {"a", "b", "<br>", "c"};
+    EXPECT_EQ(item_texts(document, run), expected);
+    DocxRun& next = add_run(document, paragraph);
+    add_text(document, next, "d");
+    EXPECT_EQ(item_texts(document, next), std::vector<std::string>{"d"});
 }
 
 }  // namespace

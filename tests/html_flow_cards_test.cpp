@@ -13,6 +13,7 @@ namespace {
 using tarnwick::testing::filled;
 using tarnwick::testing::joined;
 
+// A link to a card whose name holds no white space: the target is the name.
 std::string link(const std::string& name) { return filled(kFlowLink, {name, name}); }
 
 std::string plain_step(const std::string& inner) { return filled(kPlainStep, {inner}); }
@@ -80,21 +81,67 @@ TEST(LinkFlowReferences, LinksTheQuotedNameOfAReference) {
         // No reference: unchanged, also with quoted text in it.
         {"Step 1: Set variable 'x'", "Step 1: Set variable 'x'"},
         {"Step 4: Call reusable flow 'orders'", "Step 4: Call reusable flow " + link("orders")},
-        {"  Step 2: Call reusable flow 'a&lt;b &amp; &quot;c&quot;'",
-         "  Step 2: Call reusable flow " + link("a&lt;b &amp; &quot;c&quot;")},
-        // The name runs to the next apostrophe; "'it'" begins "'it's'".
-        {"Step 5: Call reusable flow 'it's'", "Step 5: Call reusable flow " + link("it") + "s'"},
+        {"  Step 2: Call reusable flow 'a&lt;b&amp;&quot;c&quot;'",
+         "  Step 2: Call reusable flow " + link("a&lt;b&amp;&quot;c&quot;")},
+        // The name runs from the reference's apostrophe to the last one of
+        // the line, so it may hold apostrophes.
+        {"Step 5: Call reusable flow 'it's'", "Step 5: Call reusable flow " + link("it's")},
+        {"Step 5: Call reusable flow 'a'b'c''", "Step 5: Call reusable flow " + link("a'b'c'")},
+        {"Step 5: Call reusable flow ''quoted''", "Step 5: Call reusable flow " + link("'quoted'")},
         {"Step 1: Call reusable flow ''", "Step 1: Call reusable flow " + link("")},
-        // No closing apostrophe: unchanged.
+        // Quoted words before the reference are not the name.
+        {"Create or update variable 'msg' using value Call reusable flow 'x'",
+         "Create or update variable 'msg' using value Call reusable flow " + link("x")},
+        {"Note 'a' then Call reusable flow 'b'", "Note 'a' then Call reusable flow " + link("b")},
+        // The first reference starts the name; a second one is part of it.
+        {"Step 1: Call reusable flow 'x'Call reusable flow 'y'",
+         "Step 1: Call reusable flow " +
+             filled(kFlowLink, {"x'Call%20reusable%20flow%20'y", "x'Call reusable flow 'y"})},
+        // Every quoted occurrence of the name is linked.
+        {"Step 1: Set 'ab' then Call reusable flow 'ab'",
+         "Step 1: Set " + link("ab") + " then Call reusable flow " + link("ab")},
+        {"Step 1: Call reusable flow 'x' for 'x'",
+         "Step 1: Call reusable flow " + filled(kFlowLink, {"x'%20for%20'x", "x' for 'x"})},
+        // No apostrophe after the reference's own: unchanged.
         {"Step 1: Call reusable flow 'open", "Step 1: Call reusable flow 'open"},
-        // The first apostrophe of the whole line opens the name, and every
-        // occurrence of the quoted name is linked.
-        {"Step 1: Call reusable flow 'x' for 'x'", "Step 1: Call reusable flow " + link("x") + " for " + link("x")},
-        {"Note 'a' then Call reusable flow 'b'", "Note " + link("a") + " then Call reusable flow 'b'"},
+        {"Step 1: 'a' and 'b' Call reusable flow 'open", "Step 1: 'a' and 'b' Call reusable flow 'open"},
         // The marker is case-sensitive.
         {"Step 1: call reusable flow 'x'", "Step 1: call reusable flow 'x'"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(link_flow_references(c.input), c.expected) << c.input;
+}
+
+// Browsers drop blanks at the ends of an href and tabs and line feeds
+// anywhere in it, so the link's target has them percent-encoded; its text
+// keeps them, as the card's id does.
+TEST(LinkFlowReferences, WhiteSpaceInATargetIsPercentEncoded) {
+    const TextCase cases[] = {
+        {"Step 1: Call reusable flow 'orders '",
+         "Step 1: Call reusable flow <a href=\"#orders%20\" style=\"color:#60a5fa;text-decoration:none;\">orders "
+         "</a>"},
+        {"Step 1: Call reusable flow 'tab\tname'",
+         "Step 1: Call reusable flow <a href=\"#tab%09name\" style=\"color:#60a5fa;text-decoration:none;\">tab\tname"
+         "</a>"},
+        {"Step 1: Call reusable flow ' a\nb\fc\rd '",
+         "Step 1: Call reusable flow <a href=\"#%20a%0Ab%0Cc%0Dd%20\" style=\"color:#60a5fa;text-decoration:none;\"> "
+         "a\nb\fc\rd </a>"},
+        // Only those five: other characters, a vertical tab and U+00A0 among
+        // them, stay as they are.
+        {"Step 1: Call reusable flow 'a\vb\xC2\xA0"
+         "c%20'",
+         "Step 1: Call reusable flow " + link("a\vb\xC2\xA0"
+                                              "c%20")},
+    };
+    for (const TextCase& c : cases) {
+        EXPECT_EQ(link_flow_references(c.input), c.expected) << c.input;
+        // The same link when the raw line is escaped on the way.
+        std::string page;
+        render_step(c.input, page);
+        EXPECT_EQ(page, plain_step(c.expected)) << c.input;
+    }
+    std::string href;
+    append_escaped_href("a <b>\t&\"c\"\n", href);
+    EXPECT_EQ(href, "a%20&lt;b&gt;%09&amp;&quot;c&quot;%0A");
 }
 
 struct BadgeCase {
@@ -175,13 +222,18 @@ TEST(RenderStep, WritesCodeBlocksAndPlainStepsByteForByte) {
          "Step 1: Execute \"calc\" <script>\n\nScript Content:\nif (a < b && c > d) { s = \"x\" }",
          code_block("Step 1: Execute &quot;calc&quot; &lt;script&gt;\n\n", "language-groovy",
                     "\nif (a &lt; b &amp;&amp; c &gt; d) { s = \"x\" }")},
-        {"the marker twice: the code ends at the second one",
+        {"the marker twice: the code runs on past the second one",
          "Step 1: Transform\n\nDataWeave Script:\nfirst\nDataWeave Script:\nsecond",
-         code_block("Step 1: Transform\n\n", "language-javascript", "\nfirst\n")},
+         code_block("Step 1: Transform\n\n", "language-javascript", "\nfirst\nDataWeave Script:\nsecond")},
+        {"a script whose comment names its marker, twice on one line",
+         "Step 1: Execute script\n\nScript Content:\n// Script Content: Script Content: greets\nreturn 1",
+         code_block("Step 1: Execute script\n\n", "language-groovy",
+                    "\n// Script Content: Script Content: greets\nreturn 1")},
         {"both markers: split at the DataWeave marker", "Step 1: X\n\nScript Content:\nold\n\nDataWeave Script:\nnew",
          code_block("Step 1: X\n\nScript Content:\nold\n\n", "language-javascript", "\nnew")},
         {"a reference becomes a link to the escaped name", "  Step 4: Call reusable flow 'a<b & \"c\"'",
-         plain_step("  Step 4: Call reusable flow " + link("a&lt;b &amp; &quot;c&quot;"))},
+         plain_step("  Step 4: Call reusable flow " +
+                    filled(kFlowLink, {"a&lt;b%20&amp;%20&quot;c&quot;", "a&lt;b &amp; &quot;c&quot;"}))},
         {"a script file without content is a plain step", "Step 1: Execute script\n\nScript File:\nmissing.groovy",
          plain_step("Step 1: Execute script\n\nScript File:\nmissing.groovy")},
         {"a scope line", "    Start error handler scope", plain_step("    Start error handler scope")},
@@ -194,6 +246,21 @@ TEST(RenderStep, WritesCodeBlocksAndPlainStepsByteForByte) {
     }
 }
 
+// The code block of a DataWeave script whose comment names the marker, byte
+// for byte: everything after the first marker is the code.
+TEST(RenderStep, WritesTheWholeCodeAfterTheFirstMarker) {
+    std::string page;
+    render_step("Step 2: Transform\n\nDataWeave Script:\n%dw 2.0\n// DataWeave Script: maps the order\npayload", page);
+    EXPECT_EQ(
+        page,
+        "\n\t\t\t\t<div class=\"step\">\n\n\t\t\t\t<div style=\"\n\t\t\t\tfont-weight:600;\n\t\t\t\t"
+        "margin-bottom:14px;\n\t\t\t\t\">\n\t\t\t\tStep 2: Transform\n\n\n\t\t\t\t</div>\n\n\t\t\t\t"
+        "<div class=\"code-wrapper\">\n\n\t\t\t\t<button\n\t\t\t\tclass=\"copy-btn\"\n\t\t\t\t"
+        "onclick=\"copyCode(this)\">\n\t\t\t\tCopy\n\t\t\t\t</button>\n\n\t\t\t\t<pre class=\"dw-block\">\n\t\t\t\t"
+        "<code class=\"language-javascript\">\n%dw 2.0\n// DataWeave Script: maps the order\npayload</code>\n\t\t\t\t"
+        "</pre>\n\n\t\t\t\t</div>\n\n\t\t\t\t</div>\n\t\t\t\t");
+}
+
 // A plain step is linked while it is escaped; the result is the same as
 // linking the escaped line.
 TEST(RenderStep, LinksAPlainStepAsTheEscapedLineWouldBe) {
@@ -202,6 +269,8 @@ TEST(RenderStep, LinksAPlainStepAsTheEscapedLineWouldBe) {
         "Note \"x\" 'a<b' & Call reusable flow 'a<b'",
         "Step 5: Call reusable flow 'it&quot;s'",
         "Step 5: Call reusable flow 'it's' & 'it'",
+        "Note 'a&b' Call reusable flow 'a&b' & Call reusable flow 'c<d'",
+        "Step 1: Call reusable flow 'x &amp; y\t' then 'x &amp; y\t'",
         "Step 1: Call reusable flow '' and ''&''",
         "Step 1: Call reusable flow '&amp;",
         "Step 1: Call reusable flow 'x''' 'x' \"&<>\"",

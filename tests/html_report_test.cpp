@@ -16,8 +16,9 @@ using tarnwick::testing::joined;
 
 // A small project that brings every text of the page into it once: a
 // configuration with and one without attributes, a flow with keyword badges,
-// a dependency, a linked reference and both kinds of code block, and a bare
-// sub-flow.
+// dependencies, linked references (one to a name with an apostrophe and a
+// trailing blank) and both kinds of code block (one whose comment names its
+// marker), and two bare sub-flows.
 MuleProject golden_project() {
     MuleProject project;
     project.configs = {
@@ -30,13 +31,16 @@ MuleProject golden_project() {
                  "orders.xml",
                  "HTTP Listener",
                  {"Step 1: Receive HTTP request on endpoint /orders",
-                  "Step 2: Transform data using DataWeave mapping\n\nDataWeave Script:\n%dw 2.0\n---\npayload",
+                  "Step 2: Transform data using DataWeave mapping\n\nDataWeave Script:\n%dw 2.0\n"
+                  "// DataWeave Script: maps the order\n---\npayload",
                   "Evaluate condition and decide execution path", "  WHEN payload.ok",
                   "    Step 3: Call reusable flow 'store-order'", "Start error handler scope",
                   "  Handle error and propagate exception [ANY]",
-                  "    Step 4: Execute groovy script logic\n\nScript Content:\nlog.info(\"a < b\")"},
-                 {"store-order"}},
+                  "    Step 4: Execute groovy script logic\n\nScript Content:\nlog.info(\"a < b\")",
+                  "Step 5: Call reusable flow 'it's '"},
+                 {"store-order", "it's "}},
         MuleFlow{"store-order", "sub-flow", "orders.xml", "Internal Flow", {}, {}},
+        MuleFlow{"it's ", "sub-flow", "orders.xml", "Internal Flow", {}, {}},
     };
     return project;
 }
@@ -74,7 +78,7 @@ TEST(BuildHtmlPage, WritesSidebarConfigurationsAndCardsInModelOrder) {
     const std::string name = "a&lt;b &amp; &quot;c&quot;";
     const std::string filled_middle = joined({
         kSidebarStart,
-        filled(kSidebarLink, {name, name}),
+        filled(kSidebarLink, {"a&lt;b%20&amp;%20&quot;c&quot;", name}),
         filled(kSidebarLink, {"twin", "twin"}),
         filled(kSidebarLink, {"twin", "twin"}),
         filled(kSidebarLink, {"", ""}),
@@ -92,6 +96,30 @@ TEST(BuildHtmlPage, WritesSidebarConfigurationsAndCardsInModelOrder) {
     });
     EXPECT_EQ(build_html_page(project),
               frame.substr(0, middle) + filled_middle + frame.substr(middle + empty_middle.size()));
+}
+
+// The sidebar link's target has the white space percent-encoded that
+// browsers would drop from it; its text and the card's id keep it.
+TEST(BuildHtmlPage, SidebarTargetsKeepTheirWhiteSpaceEncoded) {
+    const struct {
+        std::string name;
+        std::string link;
+        std::string id;
+    } cases[] = {
+        {"orders ", "<a href=\"#orders%20\">orders </a>", "id=\"orders \""},
+        {" lead", "<a href=\"#%20lead\"> lead</a>", "id=\" lead\""},
+        {"tab\tname", "<a href=\"#tab%09name\">tab\tname</a>", "id=\"tab\tname\""},
+        {"a\nb\fc\rd", "<a href=\"#a%0Ab%0Cc%0Dd\">a\nb\fc\rd</a>", "id=\"a\nb\fc\rd\""},
+        {"a<b \"c\"", "<a href=\"#a&lt;b%20&quot;c&quot;\">a&lt;b &quot;c&quot;</a>", "id=\"a&lt;b &quot;c&quot;\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MuleProject project;
+        project.flows = {MuleFlow{c.name, "flow", "a.xml", "Internal Flow", {}, {}}};
+        const std::string page = build_html_page(project);
+        EXPECT_NE(page.find(joined({kSidebarStart, c.link, kSidebarEnd})), std::string::npos) << c.link;
+        EXPECT_NE(page.find("<details class=\"flow-card\" " + c.id + " open>"), std::string::npos) << c.id;
+    }
 }
 
 }  // namespace

@@ -470,7 +470,8 @@ TEST(SecretMasking, FlowNamedAfterAUrlWithAPassword) {
     }
     const std::string page = tarnwick::testing::read_file(project.path() / "mule_documentation.html");
     EXPECT_NE(page.find("id=\"" + masked + "\""), std::string::npos);
-    EXPECT_NE(page.find(filled(kFlowLink, {masked, masked})), std::string::npos);
+    // The link's target has the blank of the name percent-encoded.
+    EXPECT_NE(page.find(filled(kFlowLink, {"sync%20jdbc:mysql://app:" + kMasked + "@db", masked})), std::string::npos);
 }
 
 }  // namespace

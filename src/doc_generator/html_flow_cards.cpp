@@ -44,43 +44,69 @@ constexpr CodeRule kCodeRules[] = {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// The character reference that replaces `c`, or nothing. Code keeps its
-// double quotes (`kQuotes` false): only "&", "<" and ">" are replaced there.
-template <bool kQuotes>
-std::string_view reference_for(char c) {
+// What an escaping replaces. Texts and labels take the markup characters and
+// the double quote; code keeps its double quotes; a link target (an href)
+// also has the white space percent-encoded that browsers drop from an href
+// (at its ends, and tabs and line feeds anywhere), so that a target such as
+// "orders " still reaches its card: a fragment is percent-decoded before it
+// is matched to an id. A name taken from an already escaped line needs the
+// white space alone.
+enum Replaced : unsigned {
+    kMarkup = 1u,      // "&", "<", ">"
+    kQuote = 2u,       // the double quote
+    kWhiteSpace = 4u,  // tab, line feed, form feed, carriage return, space
+};
+constexpr unsigned kTextEscaping = kMarkup | kQuote;
+constexpr unsigned kCodeEscaping = kMarkup;
+constexpr unsigned kHrefEscaping = kMarkup | kQuote | kWhiteSpace;
+
+// The text that replaces `c`, one of the bytes that an escaping replaces.
+std::string_view replacement_for(char c) {
     switch (c) {
         case '&': return "&amp;";
         case '<': return "&lt;";
         case '>': return "&gt;";
-        case '"': return kQuotes ? "&quot;" : "";
+        case '"': return "&quot;";
+        case '\t': return "%09";
+        case '\n': return "%0A";
+        case '\f': return "%0C";
+        case '\r': return "%0D";
+        case ' ': return "%20";
         default: return "";
     }
 }
 
 // Marks the bytes that `append_escaped` replaces.
-template <bool kQuotes>
-constexpr auto kMarkReferences = [](std::uint64_t word) {
-    std::uint64_t marks =
-        mark_equal(word, broadcast('&')) | mark_equal(word, broadcast('<')) | mark_equal(word, broadcast('>'));
-    if constexpr (kQuotes) marks |= mark_equal(word, broadcast('"'));
+template <unsigned kReplaced>
+constexpr auto kMarkReplaced = [](std::uint64_t word) {
+    std::uint64_t marks = 0;
+    if constexpr ((kReplaced & kMarkup) != 0) {
+        marks |= mark_equal(word, broadcast('&')) | mark_equal(word, broadcast('<')) | mark_equal(word, broadcast('>'));
+    }
+    if constexpr ((kReplaced & kQuote) != 0) marks |= mark_equal(word, broadcast('"'));
+    if constexpr ((kReplaced & kWhiteSpace) != 0) {
+        marks |= mark_equal(word, broadcast('\t')) | mark_equal(word, broadcast('\n')) |
+                 mark_equal(word, broadcast('\f')) | mark_equal(word, broadcast('\r')) |
+                 mark_equal(word, broadcast(' '));
+    }
     return marks;
 };
 
-// Appends `text` escaped. Runs of bytes that need no reference are copied
+// Appends `text` escaped. Runs of bytes that need no replacement are copied
 // whole.
-template <bool kQuotes>
+template <unsigned kReplaced>
 void append_escaped(std::string_view text, std::string& out) {
     std::size_t run = 0;
-    for (std::size_t at = find_marked(text, 0, kMarkReferences<kQuotes>); at < text.size();
-         at = find_marked(text, at + 1, kMarkReferences<kQuotes>)) {
+    for (std::size_t at = find_marked(text, 0, kMarkReplaced<kReplaced>); at < text.size();
+         at = find_marked(text, at + 1, kMarkReplaced<kReplaced>)) {
         out.append(text.data() + run, at - run);
-        out += reference_for<kQuotes>(text[at]);
+        out += replacement_for(text[at]);
         run = at + 1;
     }
     out.append(text.data() + run, text.size() - run);
 }
 
-void append_escaped_code(std::string_view code, std::string& out) { append_escaped<false>(code, out); }
+void append_escaped_code(std::string_view code, std::string& out) { append_escaped<kCodeEscaping>(code, out); }
 
 void append_number(std::size_t number, std::string& out) {
     char digits[24];
@@ -88,27 +114,32 @@ void append_number(std::size_t number, std::string& out) {
     out.append(digits, static_cast<std::size_t>(end.ptr - digits));
 }
 
-// Appends `line` with its flow reference turned into a link. With `kEscape`
-// the line is taken unescaped and escaped on the way: an apostrophe is left
-// as it is and the escaping can be undone, so the apostrophes, the name and
-// every quoted occurrence of it are the same in the raw line as in the
-// escaped one, and the result equals linking the escaped line.
+// Appends `line` with its flow reference turned into a link. The name runs
+// from the apostrophe that ends the first "Call reusable flow '" to the last
+// apostrophe of the line, so a name may hold apostrophes and the line may
+// quote other words before the reference. With `kEscape` the line is taken
+// unescaped and escaped on the way: an apostrophe is left as it is, the
+// marker holds no character that the escaping changes and the escaping can
+// be undone, so the marker, the apostrophes, the name and every quoted
+// occurrence of it are the same in the raw line as in the escaped one, and
+// the result equals linking the escaped line.
 template <bool kEscape>
 void append_linked(std::string_view line, std::string& out) {
     const auto append_text = [&out](std::string_view text) {
         if constexpr (kEscape) {
-            append_escaped<true>(text, out);
+            append_escaped<kTextEscaping>(text, out);
         } else {
             out += text;
         }
     };
-    if (!contains(line, kFlowReferencePrefix)) {
+    const std::size_t marker = line.find(kFlowReferencePrefix);
+    if (marker == std::string_view::npos) {
         append_text(line);
         return;
     }
-    const std::size_t open = line.find('\'');
-    const std::size_t close = line.find('\'', open + 1);
-    if (close == std::string_view::npos) {
+    const std::size_t open = marker + kFlowReferencePrefix.size() - 1;
+    const std::size_t close = line.rfind('\'');
+    if (close == open) {
         append_text(line);
         return;
     }
@@ -119,7 +150,7 @@ void append_linked(std::string_view line, std::string& out) {
     for (std::size_t at = line.find(quoted); at != std::string_view::npos; at = line.find(quoted, from)) {
         append_text(line.substr(from, at - from));
         out += kFlowLinkPieces[0];
-        append_text(name);
+        append_escaped<kEscape ? kHrefEscaping : kWhiteSpace>(name, out);
         out += kFlowLinkPieces[1];
         append_text(name);
         out += kFlowLinkPieces[2];
@@ -130,9 +161,9 @@ void append_linked(std::string_view line, std::string& out) {
 
 void render_code_block(std::string_view line, const CodeRule& rule, std::size_t first, std::string& page) {
     const std::string_view label = line.substr(0, first);
-    std::string_view code = line.substr(first + rule.marker.size());
-    const std::size_t second = code.find(rule.marker);
-    if (second != std::string_view::npos) code = code.substr(0, second);
+    // The code is everything after the first marker, also a later marker
+    // that the code itself holds (in a comment, say).
+    const std::string_view code = line.substr(first + rule.marker.size());
 
     page += kCodeBlockPieces[0];
     append_escaped_html(label, page);
@@ -157,7 +188,9 @@ void append_filled(std::string& out, std::string_view text, std::initializer_lis
     out += text.substr(from);
 }
 
-void append_escaped_html(std::string_view text, std::string& out) { append_escaped<true>(text, out); }
+void append_escaped_html(std::string_view text, std::string& out) { append_escaped<kTextEscaping>(text, out); }
+
+void append_escaped_href(std::string_view text, std::string& out) { append_escaped<kHrefEscaping>(text, out); }
 
 std::string escape_html(std::string_view text) {
     std::string out;

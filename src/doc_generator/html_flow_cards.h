@@ -39,6 +39,12 @@ std::string escape_html(std::string_view text);
 // The same escaping, appended to `out` instead of returned.
 void append_escaped_html(std::string_view text, std::string& out);
 
+// The escaping of a link target (a fragment such as "#orders"): escape_html's,
+// and each tab, line feed, form feed, carriage return and space
+// percent-encoded ("%09", "%0A", "%0C", "%0D", "%20"), which browsers would
+// otherwise drop from the target. Ids and texts keep escape_html's form.
+void append_escaped_href(std::string_view text, std::string& out);
+
 // Appends `text` to `out` with each "{}" replaced by the next of `values`.
 void append_filled(std::string& out, std::string_view text, std::initializer_list<std::string_view> values);
 
@@ -104,7 +110,7 @@ inline constexpr std::string_view kCodeBlock =
     "</div>\n\t\t\t\t";
 inline constexpr std::string_view kPlainStep = "\n\t\t\t\t<div class=\"step\">{}</div>\n\t\t\t\t";
 
-// Values: the flow's name twice.
+// Values: the flow's name as a link target, then as the text.
 inline constexpr std::string_view kFlowLink = "<a href=\"#{}\" style=\"color:#60a5fa;text-decoration:none;\">{}</a>";
 
 }  // namespace tarnwick

@@ -33,8 +33,11 @@ constexpr StyleRule kStyleRules[] = {
      "border:none; width:100%; padding:12px 14px; margin-bottom:18px; outline:none; border-radius:10px; background:rgba(255,255,255,0.06); color:white; font-size:14px; border:1px solid rgba(255,255,255,0.08)"},
     {".sidebar-search::placeholder", "color:#94a3b8"},
     {".content", "flex:1; padding:34px; min-width:0"},
+    // A card out of view is not laid out until it comes into view (it holds
+    // its last size, or a guess until it has one): showing every card again
+    // when the search is emptied then costs little on a large project.
     {".flow-card",
-     "background:#1e293b; border-radius:14px; margin-bottom:24px; border:1px solid rgba(255,255,255,0.06); overflow:hidden; transition:0.2s ease"},
+     "background:#1e293b; border-radius:14px; margin-bottom:24px; border:1px solid rgba(255,255,255,0.06); overflow:hidden; transition:0.2s ease; content-visibility:auto; contain-intrinsic-size:auto 1500px"},
     {".flow-summary",
      "cursor:pointer; list-style:none; padding:18px 22px; background:rgba(255,255,255,0.03); user-select:none; transition:0.2s ease"},
     {".flow-summary:hover", "background:rgba(255,255,255,0.05)"},
@@ -69,6 +72,16 @@ constexpr StyleRule kStyleRules[] = {
     {".copy-btn:hover", "background:rgba(255,255,255,0.14); color:white"},
     {"pre", "margin:0; white-space:pre-wrap; word-wrap:break-word; overflow-wrap:break-word"},
     {"code", "font-family:Consolas, monospace"},
+    // Once the highlighter has coloured a code block, its theme styles the
+    // block's pre and code elements, which then carry a language class, with
+    // selectors that outrank the rules above; on code it sets the colour and
+    // line height itself, which beats what code would inherit from pre. These
+    // two put the page's look back, so that the theme adds only its token
+    // colours.
+    {".dw-block[class*=\"language-\"]",
+     "background:#020617; background-image:linear-gradient(rgba(255,255,255,0.015) 50%, transparent 50%); background-size:100% 42px; padding:18px; margin-top:14px; margin-bottom:18px; font-family:Consolas, monospace; font-size:13px; line-height:1.7; color:#d1d5db; white-space:pre-wrap; overflow-wrap:break-word; text-align:inherit; tab-size:inherit; hyphens:inherit"},
+    {".dw-block code[class*=\"language-\"]",
+     "background:none; font-family:Consolas, monospace; font-size:inherit; line-height:inherit; color:inherit; white-space:inherit; overflow-wrap:inherit; text-align:inherit; tab-size:inherit; hyphens:inherit"},
     {".config-card", "background:#1e293b; border-radius:12px; padding:20px; margin-bottom:20px"},
     {"h1", "border-bottom:1px solid #334155; padding-bottom:10px"},
     {".sidebar-search:focus", "border-color:#60a5fa; box-shadow:0 0 0 3px rgba(96,165,250,0.15)"},
@@ -112,24 +125,52 @@ constexpr auto kConfigAttributePieces = split_at_holes<count_holes(kConfigAttrib
 constexpr std::string_view kTailStart = "\n\t</div>\n\t\n\t<script>\n\n\t\t";
 // The page script: the flow search (run on every key release in the search
 // box) and the Copy button of the code blocks. A card matches on the text it
-// shows when open and in view; a hidden or closed card renders only part of
-// it, so every card is shown and opened while the texts are read (one layout
-// for all cards), and then gets back the open state it had unless it matches.
+// shows when open and in view. Reading that text lays out every card, far too
+// slow for every key on a large project, so it is read once, lower-cased, soon
+// after the page's first paint (or by the first key release, should that come
+// sooner), and every key release compares against it. A hidden, closed or
+// out-of-view card renders only part of its text, so every card is shown,
+// opened and rendered in full while the texts are read (one layout for all
+// cards) and then gets back its display and open state, within one task. The
+// search changes a card only where its state changes, so that a key release
+// lays out no more than it must.
 constexpr std::string_view kPageScript =
-    "function searchFlows() {\n"
-    "\t\t\tconst query = document.getElementById(\"searchBox\").value.toLowerCase().trim();\n"
+    "let cardTexts = null;\n"
+    "\n"
+    "\t\tfunction readCardTexts() {\n"
     "\t\t\tconst cards = Array.from(document.getElementsByClassName(\"flow-card\"));\n"
+    "\t\t\tconst display = cards.map(card => card.style.display);\n"
     "\t\t\tconst wasOpen = cards.map(card => card.open);\n"
     "\t\t\tfor (const card of cards) {\n"
     "\t\t\t\tcard.style.display = \"block\";\n"
+    "\t\t\t\tcard.style.contentVisibility = \"visible\";\n"
     "\t\t\t\tcard.open = true;\n"
     "\t\t\t}\n"
-    "\t\t\tconst texts = cards.map(card => card.innerText.toLowerCase());\n"
+    "\t\t\tcardTexts = cards.map(card => card.innerText.toLowerCase());\n"
     "\t\t\tcards.forEach((card, i) => {\n"
-    "\t\t\t\tconst matches = texts[i].includes(query);\n"
-    "\t\t\t\tcard.style.display = matches ? \"block\" : \"none\";\n"
-    "\t\t\t\tcard.open = wasOpen[i] || (matches && query !== \"\");\n"
+    "\t\t\t\tcard.style.display = display[i];\n"
+    "\t\t\t\tcard.style.contentVisibility = \"\";\n"
+    "\t\t\t\tcard.open = wasOpen[i];\n"
     "\t\t\t});\n"
+    "\t\t}\n"
+    "\n"
+    "\t\twindow.addEventListener(\"load\", () => {\n"
+    "\t\t\trequestAnimationFrame(() => setTimeout(() => {\n"
+    "\t\t\t\tif (cardTexts === null) readCardTexts();\n"
+    "\t\t\t}, 0));\n"
+    "\t\t});\n"
+    "\n"
+    "\t\tfunction searchFlows() {\n"
+    "\t\t\tconst query = document.getElementById(\"searchBox\").value.toLowerCase().trim();\n"
+    "\t\t\tif (cardTexts === null) readCardTexts();\n"
+    "\t\t\tconst cards = document.getElementsByClassName(\"flow-card\");\n"
+    "\t\t\tfor (let i = 0; i < cards.length; i++) {\n"
+    "\t\t\t\tconst card = cards[i];\n"
+    "\t\t\t\tconst matches = cardTexts[i].includes(query);\n"
+    "\t\t\t\tconst display = matches ? \"block\" : \"none\";\n"
+    "\t\t\t\tif (card.style.display !== display) card.style.display = display;\n"
+    "\t\t\t\tif (matches && query !== \"\" && !card.open) card.open = true;\n"
+    "\t\t\t}\n"
     "\t\t}\n"
     "\n"
     "\t\tfunction copyCode(button) {\n"
@@ -199,7 +240,7 @@ std::string build_html_page(const MuleProject& project) {
     page += kSidebarStart;
     for (const MuleFlow& flow : project.flows) {
         page += kSidebarLinkPieces[0];
-        append_escaped_html(flow.name, page);
+        append_escaped_href(flow.name, page);
         page += kSidebarLinkPieces[1];
         append_escaped_html(flow.name, page);
         page += kSidebarLinkPieces[2];

@@ -22,7 +22,7 @@ inline constexpr std::string_view kSidebarStart =
     "\n\t<div class=\"sidebar\">\n\n\t<h2>Flows</h2>\n\n\t<input\n\tclass=\"sidebar-search\"\n\tid=\"searchBox\"\n\t"
     "placeholder=\"Search flows...\"\n\tonkeyup=\"searchFlows()\"\n\t/>\n\t\n\t<div class=\"search-hint\">\n\t"
     "Search flows, connectors, scripts...\n\t</div>\n\n\t";
-// Values: the flow's name twice.
+// Values: the flow's name as a link target, then as the text.
 inline constexpr std::string_view kSidebarLink = "<a href=\"#{}\">{}</a>";
 inline constexpr std::string_view kSidebarEnd = "</div>";
 

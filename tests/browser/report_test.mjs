@@ -26,9 +26,24 @@ const highlighterFiles = [
 ];
 
 // The sample project's flows (tests/clients/html_sample.cpp), in page order.
-const cardNames = ['orders-api', 'validate-order', 'a<b & "c"', 'it', 'notify', 'twin', 'twin', ''];
+const cardNames = ['orders-api', 'validate-order', 'a<b & "c"', "it's", 'notify', 'twin', 'twin', '',
+  'orders ', 'tab\tname', 'new\nline'];
 // Cards whose text holds "http": a trigger in the summary, and a step only.
 const httpCards = [0, 4];
+
+// Counts how often the page reads the rendered text of a flow card.
+function countCardTextReads() {
+  const inner = Object.getOwnPropertyDescriptor(HTMLElement.prototype, 'innerText');
+  window.cardTextReads = 0;
+  Object.defineProperty(HTMLElement.prototype, 'innerText', {
+    configurable: true,
+    get() {
+      if (this.classList.contains('flow-card')) window.cardTextReads++;
+      return inner.get.call(this);
+    },
+    set(value) { inner.set.call(this, value); },
+  });
+}
 
 let userDataDir;
 let context;
@@ -53,9 +68,12 @@ before(async () => {
     return route.abort('internetdisconnected');
   });
   await context.grantPermissions(['clipboard-read', 'clipboard-write']);
+  await context.addInitScript(countCardTextReads);
   page = context.pages()[0] ?? (await context.newPage());
   await page.clock.install();
   await page.goto(reportUrl, { waitUntil: 'load' });
+  // The page reads the cards' texts once, soon after it is shown.
+  await page.waitForFunction(() => window.cardTextReads > 0, null, { timeout: 30000 });
 });
 
 after(async () => {
@@ -83,16 +101,26 @@ test('the page shows all its content without the highlighter', async () => {
   const states = await cardStates();
   assert.deepEqual(states.map((state) => state.id), cardNames);
   assert.ok(states.every((state) => state.shown && state.open));
-  assert.deepEqual(await page.locator('.sidebar a').allInnerTexts(), cardNames);
+  assert.deepEqual(await page.locator('.sidebar a').evaluateAll((links) => links.map((a) => a.textContent)),
+    cardNames);
   assert.deepEqual(await page.locator('.config-card h2').allInnerTexts(),
     ['HTTP_Listener_config (listener-config)', 'db (config)', 'Query <&"> config (config)']);
-  assert.equal(await page.locator('.flow-title').nth(2).innerText(), 'flow: a<b & "c"');
+  // A card out of view is rendered once it is scrolled into view.
+  const shownText = (element) => {
+    element.scrollIntoView();
+    return element.innerText;
+  };
+  assert.equal(await page.locator('.flow-title').nth(2).evaluate(shownText), 'flow: a<b & "c"');
 
   // The code shows as typed, uncoloured.
   const codes = page.locator('pre.dw-block code');
-  assert.deepEqual(await codes.evaluateAll((elements) => elements.map((e) => [e.className, e.innerText])), [
+  assert.deepEqual(await codes.evaluateAll((elements) => elements.map((e) => {
+    e.scrollIntoView();
+    return [e.className, e.innerText];
+  })), [
     ['language-javascript',
-      '\n%dw 2.0\noutput application/json\n---\n{ ok: payload.a < payload.b && payload.c > 0 }'],
+      '\n%dw 2.0\noutput application/json\n// DataWeave Script: maps the order\n---\n' +
+      `{ ok: payload.a < payload.b && payload.c > 0, note: "${'x'.repeat(300)}" }`],
     ['language-groovy', '\nif (total < 10 && "x" != null) { return \'ok\' }'],
   ]);
   assert.equal(await page.locator('.token').count(), 0);
@@ -123,16 +151,71 @@ test('the search shows and opens exactly the matching cards', async () => {
   await page.locator('.flow-summary').nth(3).click();
 });
 
+test('a query typed, changed and emptied shows the matching cards each time', async () => {
+  const readsBefore = await page.evaluate(() => window.cardTextReads);
+  assert.equal(readsBefore, cardNames.length, 'every card read once after the page was shown');
+  await page.locator('.flow-summary').nth(6).click();
+  const box = page.locator('#searchBox');
+  const shown = async () => (await cardStates()).flatMap((state, i) => (state.shown ? [i] : []));
+
+  await box.pressSequentially('SELECT');
+  assert.deepEqual(await shown(), [5]);
+  await box.press('Control+A');
+  await box.pressSequentially('database');
+  assert.deepEqual(await shown(), [5, 6]);
+  assert.equal((await cardStates())[6].open, true, 'a closed card that matches is opened');
+  for (let k = 0; k < 4; k++) await box.press('Backspace');
+  assert.equal(await box.inputValue(), 'data');
+  assert.deepEqual(await shown(), [0, 5, 6]);
+  await box.press('Control+A');
+  await box.pressSequentially('no card holds this');
+  assert.deepEqual(await shown(), []);
+  await box.press('Control+A');
+  await box.press('Backspace');
+  assert.deepEqual(await shown(), cardNames.map((_, i) => i));
+  assert.equal(await page.evaluate(() => window.cardTextReads), readsBefore, 'no key reads the cards again');
+});
+
+test('a key released before the cards are read reads them itself', async () => {
+  const early = await context.newPage();
+  try {
+    // The page's own read, scheduled once the page has loaded, never comes.
+    await early.addInitScript(() => {
+      const add = window.addEventListener;
+      window.addEventListener = function (type, ...rest) {
+        if (type !== 'load') add.call(this, type, ...rest);
+      };
+    });
+    await early.goto(reportUrl, { waitUntil: 'load' });
+    await early.locator('.flow-summary').nth(4).click();
+    assert.equal(await early.evaluate(() => window.cardTextReads), 0);
+    await early.locator('#searchBox').pressSequentially('http');
+    const states = await early.$$eval('.flow-card', (cards) =>
+      cards.map((card) => ({ shown: getComputedStyle(card).display !== 'none', open: card.open })));
+    assert.deepEqual(states.map((state, i) => [i, state.shown]), states.map((_, i) => [i, httpCards.includes(i)]));
+    assert.ok(states.every((state) => state.open));
+    assert.equal(await early.evaluate(() => window.cardTextReads), cardNames.length);
+  } finally {
+    await early.close();
+  }
+});
+
 test('sidebar links and flow-reference links lead to their cards', async () => {
   await page.locator('.sidebar a').nth(2).click();
   await waitUntilTarget(2);
 
   const references = page.locator('.flow-card').first().locator('.step a');
-  assert.deepEqual(await references.allInnerTexts(), ['validate-order', 'a<b & "c"', 'it']);
-  await references.nth(0).click();
-  await waitUntilTarget(1);
-  await references.nth(1).click();
-  await waitUntilTarget(2);
+  assert.deepEqual(await references.evaluateAll((links) => links.map((a) => a.textContent)),
+    ['validate-order', 'a<b & "c"', "it's", 'orders ', 'tab\tname', 'new\nline']);
+  for (const [reference, card] of [[0, 1], [1, 2], [2, 3], [3, 8], [4, 9], [5, 10]]) {
+    await references.nth(reference).click();
+    await waitUntilTarget(card);
+  }
+  // Names with white space, from the sidebar as well.
+  for (const card of [8, 9, 10, 0]) {
+    await page.locator('.sidebar a').nth(card).click();
+    await waitUntilTarget(card);
+  }
 
   // Two flows of one name: both links lead to the first card.
   await page.locator('.sidebar a').nth(6).click();

@@ -1,6 +1,6 @@
 """LibreOffice converts the DOCX document to PDF, and pdftotext reads back the
-title, the headings and the DataWeave code, the control character from a
-script notwithstanding."""
+title, the headings and the DataWeave code, each step line's lines apart, the
+control character from a script notwithstanding."""
 import os
 import pathlib
 import subprocess
@@ -35,6 +35,11 @@ def check(sample, path, folder):
                           stdout=subprocess.PIPE).stdout.decode("utf-8")
     for expected in EXPECTED:
         assert expected in text, "%r not in the PDF text:\n%s" % (expected, text)
+    # A step's lines are laid out apart, and the script runs on past a
+    # comment that names the marker.
+    lines = [line.strip() for line in text.splitlines()]
+    assert "Step 4: Execute Script" in lines and "Script Content:" in lines, text
+    assert lines.index("// DataWeave Script: maps the order") < lines.index("id: payload.orderId,"), text
     # Everything up to the last flow arrived, after the control characters.
     assert text.index("flow: notify | File: notify.xml") > text.index("order: {"), text
 

@@ -1,6 +1,7 @@
 """python3-docx opens the DOCX document and reads what a user would see: the
 title, the headings in order, the DataWeave code in Consolas, escaped
-characters as plain characters, and a script's control character replaced."""
+characters as plain characters, a step's lines apart, and a script's control
+character replaced."""
 import docx
 
 import docx_common
@@ -41,8 +42,13 @@ def check(sample, path, folder):
     assert all(run.font.size is not None and run.font.size.pt == 10 for run in code_runs)
     assert "    \u2022 url = jdbc:db?a=1&b=<2>" in texts, texts
     assert "Step 1: Set Variable: status = \"NEW\" & 'open'" in texts, texts
-    # The control characters from the scripts are shown as U+FFFD.
-    assert "  Step 4: Execute ScriptScript Content:var x = 1;\ufffd done" in texts, texts
+    # The script after a comment that names the marker is all there.
+    assert code_lines[2:4] == ["// DataWeave Script: maps the order", "---"], code_lines
+    # A step line's lines stay apart, as breaks within its one run; the
+    # control characters from the scripts are shown as U+FFFD.
+    script_step = "  Step 4: Execute Script\n\nScript Content:\nvar x = 1;\ufffd done"
+    assert script_step in texts, texts
+    assert len(paragraphs[texts.index(script_step)].runs) == 1
     assert "order: {\ufffd status: vars.status }" in code_lines, code_lines
     assert not any("\r" in line for line in code_lines), code_lines
 

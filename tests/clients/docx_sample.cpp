@@ -1,8 +1,9 @@
 // Writes a DOCX document of a rich model, built here in code, to the path on
 // the command line, for the checks with real clients: configurations with and
 // without attributes, flows and sub-flows with dependencies, a DataWeave
-// transform with a multi-line script, a script step, special characters and a
-// control character that came from a script file.
+// transform with a multi-line script whose comment names the script marker, a
+// script step whose lines are kept apart, special characters and a control
+// character that came from a script file.
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -34,7 +35,8 @@ tarnwick::MuleProject sample_project() {
     orders.steps = {
         "Step 1: Logger: Received order",
         "Step 2: Transform Message\n\nDataWeave Script:\n"
-        "%dw 2.0\noutput application/json\n---\n{\n\tid: payload.orderId,\n\ttotal: payload.amount * 2\n}",
+        "%dw 2.0\noutput application/json\n// DataWeave Script: maps the order\n---\n{\n\tid: payload.orderId,\n"
+        "\ttotal: payload.amount * 2\n}",
         "Choice",
         "  Step 3: Call reusable flow 'process-order'",
         "  Step 4: Execute Script\n\nScript Content:\nvar x = 1;\x01 done",

@@ -50,13 +50,13 @@ def flow(name, steps, dependencies=None):
 EXPECTED = (
     [("h1", "Mule Application Documentation")]
     + [("h1", "Flow: orders-api"),
-       ("h2", "Dependencies"), ("list", ["validate-order", 'a<b & "c"', "it"]),
+       ("h2", "Dependencies"), ("list", ["validate-order", 'a<b & "c"', "it's"]),
        ("h2", "Steps"),
        ("list", ["Step 1: Set variable 'orderId'", "Step 2: Transform data using DataWeave mapping"]),
        # The script's lines follow the item unindented, so they leave the
        # list; the DataWeave header's "---" underlines the lines above it.
-       ("h2", "DataWeave Script:\n%dw 2.0\noutput application/json"),
-       ("p", "{ ok: payload.a < payload.b && payload.c > 0 }"),
+       ("h2", "DataWeave Script:\n%dw 2.0\noutput application/json\n// DataWeave Script: maps the order"),
+       ("p", "{ ok: payload.a < payload.b && payload.c > 0, note: \"" + "x" * 300 + "\" }"),
        ("list", ["Step 3: Call reusable flow 'validate-order'", "Start TRY scope",
                  "Step 4: Call reusable flow 'a<b & \"c\"'", "Step 5: Call reusable flow 'it's'",
                  "Start error handler scope", "Step 6: Log message: failed"]),
@@ -64,7 +64,7 @@ EXPECTED = (
     + [("h1", "Flow: validate-order"), ("h2", "Steps"), ("list", ["Step 1: Execute Groovy script"]),
        ("p", "Script Content:\nif (total < 10 && \"x\" != null) { return 'ok' }"), ("thematic_break",)]
     + flow('a<b & "c"', ["Trigger flow every 1000 milliseconds"])
-    + flow("it", ["Step 1: Log message: it"])
+    + flow("it's", ["Step 1: Log message: it"])
     + flow("notify", ["Step 1: Call external HTTP API using POST method"])
     + flow("twin", ["Step 1: Select from database"])
     + flow("twin", ["Step 1: Insert into database"])

@@ -105,8 +105,9 @@ void add_step(Builder& builder, std::string_view step) {
         add_plain(builder, {step}, kStepSize);
         return;
     }
-    std::string_view script = step.substr(first + kDataWeaveMarker.size());
-    script = script.substr(0, script.find(kDataWeaveMarker));
+    // The script is everything after the first marker, also a later marker
+    // that the script itself holds (in a comment, say).
+    const std::string_view script = step.substr(first + kDataWeaveMarker.size());
     add_plain(builder, {step.substr(0, first)}, kStepSize);
     add_heading(builder, "Heading3", {kScriptHeading});
     add_code_paragraph(builder, script);
@@ -150,11 +151,13 @@ void add_graph_line(Builder& builder, const MuleFlow& flow) {
 
 // Room for the document, from the model's texts, so that its lists and its
 // text buffer are allocated once: a list that outgrows its room is copied
-// whole into fresh pages. The counts are exact but for the code lines, which
-// are counted by their line feeds; the text has room for escaping.
+// whole into fresh pages. The counts are exact but for the code lines and
+// the breaks of other step lines, which are counted by their line feeds; the
+// text has room for escaping.
 void reserve_for(DocxDocument& document, const MuleProject& project) {
     std::size_t paragraphs = 8;
     std::size_t runs = 8;
+    std::size_t items = 0;
     std::size_t text = 256;
     for (const MuleConfig& config : project.configs) {
         paragraphs += 1 + config.attributes.size();
@@ -169,7 +172,11 @@ void reserve_for(DocxDocument& document, const MuleProject& project) {
         for (const std::string& step : flow.steps) {
             text += step.size() + step.size() / 4;
             const std::size_t marker = step.find(kDataWeaveMarker);
-            if (marker == std::string::npos) continue;
+            if (marker == std::string::npos) {
+                // A break and a text item for each line feed.
+                items += 2 * static_cast<std::size_t>(std::count(step.begin(), step.end(), '\n'));
+                continue;
+            }
             // The heading and the code paragraph, with two runs a line.
             paragraphs += 2;
             const std::string_view script = std::string_view(step).substr(marker);
@@ -179,9 +186,10 @@ void reserve_for(DocxDocument& document, const MuleProject& project) {
         }
     }
     runs += paragraphs;
+    items += runs;
     reserve_large(document.paragraphs, paragraphs);
     reserve_large(document.runs, runs);
-    reserve_large(document.items, runs);
+    reserve_large(document.items, items);
     reserve_large(document.text, text);
 }
 

@@ -104,23 +104,49 @@ DocxText store_text(DocxDocument& document, std::string_view text) {
     return DocxText{offset, document.text.size() - offset};
 }
 
+// Whether a line holds anything that its conversion keeps: a line of
+// carriage returns alone is empty once they are removed.
+bool keeps_something(std::string_view line) { return line.find_first_not_of('\r') != std::string_view::npos; }
+
+// Appends `text` to the run's last item, a text that is the last one stored,
+// turning its line feeds into breaks: the feeds are held until a line with
+// something in it follows, and then each gives a break and a new text item.
+void append_lines(DocxDocument& document, DocxRun& run, std::string_view text) {
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t feed = text.find('\n', from);
+        const std::string_view line = text.substr(from, feed == std::string_view::npos ? feed : feed - from);
+        if (run.held_line_feeds != 0 && keeps_something(line)) {
+            for (; run.held_line_feeds != 0; --run.held_line_feeds) {
+                document.items.push_back(DocxRunItem{true, {}});
+                document.items.push_back(DocxRunItem{false, DocxText{document.text.size(), 0}});
+                run.item_count += 2;
+            }
+        }
+        const std::size_t before = document.text.size();
+        append_run_text(document.text, line);
+        document.items.back().text.length += document.text.size() - before;
+        if (feed == std::string_view::npos) return;
+        ++run.held_line_feeds;
+        from = feed + 1;
+    }
+}
+
 }  // namespace
 
 void add_text(DocxDocument& document, DocxRun& run, std::string_view text) {
-    document.items.push_back(DocxRunItem{false, store_text(document, text)});
+    document.items.push_back(DocxRunItem{false, DocxText{document.text.size(), 0}});
     ++run.item_count;
+    run.held_line_feeds = 0;
+    append_lines(document, run, text);
 }
 
-void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) {
-    (void)run;
-    const std::size_t before = document.text.size();
-    append_run_text(document.text, more);
-    document.items.back().text.length += document.text.size() - before;
-}
+void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) { append_lines(document, run, more); }
 
 void add_break(DocxDocument& document, DocxRun& run) {
     document.items.push_back(DocxRunItem{true, {}});
     ++run.item_count;
+    run.held_line_feeds = 0;
 }
 
 DocxText set_ascii_font(DocxDocument& document, DocxRun& run, std::string_view font) {

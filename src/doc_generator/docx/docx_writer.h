@@ -33,8 +33,11 @@ struct DocxRunItem {
 };
 
 struct DocxRun {
-    std::optional<unsigned> size;        // half-points; sets size and complex-script size
-    bool bold = false;                   // sets bold and complex-script bold
+    std::optional<unsigned> size;  // half-points; sets size and complex-script size
+    bool bold = false;             // sets bold and complex-script bold
+    // Line feeds at the end of the run's text so far: they become breaks only
+    // once more text follows, so that a text's closing line feeds vanish.
+    std::uint32_t held_line_feeds = 0;
     std::optional<DocxText> ascii_font;  // converted like run texts
     std::size_t first_item = 0;          // the run's items in DocxDocument::items
     std::size_t item_count = 0;
@@ -58,11 +61,12 @@ struct DocxDocument {
     std::uint64_t next_paragraph_id = 1;
 };
 
-// The run-text operation: line feeds and carriage returns removed, "&", "<",
-// ">", the double quote and the apostrophe escaped once. Characters that XML
-// 1.0 does not allow in a document (C0 controls other than tab, line feed and
-// carriage return; U+FFFE, U+FFFF; bytes that are not UTF-8) become U+FFFD,
-// so the written part stays well-formed whatever the text holds.
+// The conversion of one text item: carriage returns (and line feeds, which
+// add_text turns into breaks before) removed, "&", "<", ">", the double quote
+// and the apostrophe escaped once. Characters that XML 1.0 does not allow in
+// a document (C0 controls other than tab, line feed and carriage return;
+// U+FFFE, U+FFFF; bytes that are not UTF-8) become U+FFFD, so the written
+// part stays well-formed whatever the text holds.
 std::string docx_run_text(std::string_view text);
 // The same conversion, appended to `out`; with `expand_tabs` every tab becomes
 // four spaces first.
@@ -77,13 +81,19 @@ void add_paragraph(DocxDocument& document, DocxParagraph paragraph);
 // The reference stays valid until the next run is added to the document.
 DocxRun& add_run(DocxDocument& document, DocxParagraph& paragraph);
 
-// Appends `text`, converted by docx_run_text, as a text item of `run`, the
-// last run added to the document.
+// The run-text operation: appends `text` to `run`, the last run added to the
+// document, as text items that keep its lines apart. Carriage returns are
+// removed and so are the line feeds that end the text; every other line feed
+// ends a text item and a text-wrapping break follows it, so "a\n\nb" gives the
+// items "a", break, "", break, "b", and "\na" gives "", break, "a". Each text
+// item is converted by docx_run_text.
 void add_text(DocxDocument& document, DocxRun& run, std::string_view text);
-// Appends `more`, converted likewise, to the run's last item, a text that
-// must be the last text stored in the document. Converting the pieces one by
-// one gives the conversion of the whole when every piece that follows a piece
-// which may end inside a multi-byte character begins with an ASCII byte.
+// Continues the text that the run's last add_text began, as if `more` had
+// been part of it: the run-text operation applies to the joined text. The
+// run's last item must be the last text stored in the document. Converting
+// the pieces one by one gives the conversion of the whole when every piece
+// that follows a piece which may end inside a multi-byte character begins
+// with an ASCII byte.
 void extend_text(DocxDocument& document, DocxRun& run, std::string_view more);
 // Appends a text-wrapping break to `run`, the last run added to the document.
 void add_break(DocxDocument& document, DocxRun& run);
