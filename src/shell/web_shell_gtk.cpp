@@ -5,7 +5,10 @@
 #include "shell/web_shell.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
+// Xlib's macro of this name would rename the shell's result type.
+#undef Status
 #include <zlib.h>
 
 #include <cstdlib>
@@ -71,6 +74,15 @@ constexpr const char* kBridgeScript = R"JS((function () {
 
 struct PendingCommand;
 
+// Clicks and key presses made while a command ran wait in the display
+// server's queue and would reach the page after the answer, when it has
+// enabled its button again: those made up to the answer are dropped.
+struct InputGuard {
+    bool holding = false;
+    guint32 until = 0;  // the display server's time of the answer
+    gint64 set_at = 0;  // g_get_monotonic_time() then
+};
+
 struct ShellState {
     ShellBuilder builder;
     const ShellContext* context = nullptr;
@@ -82,6 +94,7 @@ struct ShellState {
     std::string failure;  // set when the web view ends before showing the page
     // Command calls waiting for the window to show the page's latest frame.
     std::vector<std::unique_ptr<PendingCommand>> pending;
+    InputGuard input_guard;
 };
 
 bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
@@ -111,18 +124,23 @@ struct PickerCall {
     JSCContext* js;
 };
 
+// The page holds texts only, so a folder whose name is not valid UTF-8 is
+// given as its display name, with U+FFFD for each byte that cannot be read:
+// a path that names no folder, never another folder such as its parent.
+std::string folder_text(const gchar* path) {
+    gchar* shown = g_filename_display_name(path);
+    std::string text(shown);
+    g_free(shown);
+    return text;
+}
+
 void on_picker_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* call = static_cast<PickerCall*>(data);
     nlohmann::json answer;  // null: cancelled
     if (response == GTK_RESPONSE_ACCEPT) {
         gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (path != nullptr) {
-            gsize length = 0;
-            gchar* utf8 = g_filename_to_utf8(path, -1, nullptr, &length, nullptr);
-            if (utf8 != nullptr) answer = std::string(utf8, length);
-            g_free(utf8);
-            g_free(path);
-        }
+        if (path != nullptr) answer = folder_text(path);
+        g_free(path);
     }
     answer_call(call->reply, call->js, true, std::move(answer));
     webkit_script_message_reply_unref(call->reply);
@@ -161,6 +179,75 @@ void open_folder_picker(ShellState& state, const nlohmann::json& options, WebKit
     g_signal_connect(dialog, "response", G_CALLBACK(on_picker_response), call);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
+
+// ---- input made while a command ran ---------------------------------------
+//
+// The command keeps the event loop busy, so what the user clicks or types
+// meanwhile is read only after the answer. The display server stamps every
+// event with its time, in milliseconds that wrap around after 2^32: events
+// stamped up to the moment of the answer are dropped before the toolkit sees
+// them, while later ones, and events without a time, pass.
+
+bool is_click_key_or_touch(const GdkEvent* event) {
+    switch (event->type) {
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+        case GDK_KEY_PRESS:
+        case GDK_KEY_RELEASE:
+        case GDK_TOUCH_BEGIN:
+        case GDK_TOUCH_UPDATE:
+        case GDK_TOUCH_END:
+        case GDK_TOUCH_CANCEL: return true;
+        default: return false;
+    }
+}
+
+// Whether `time` is the same as or earlier than `mark`, on the wrapping clock.
+bool not_later(guint32 time, guint32 mark) { return static_cast<gint32>(time - mark) <= 0; }
+
+// The queued input is read moments after the answer. A guard that no click
+// or key has lifted within a day ends then, long before the clock's round of
+// 49 days could make new input look older than the answer.
+constexpr gint64 kLongestHoldUs = G_GINT64_CONSTANT(24) * 3600 * G_USEC_PER_SEC;
+
+// Whether the guard drops this event; lifts the guard once input made after
+// the answer arrives, since events come in the order of their times.
+bool held_back(InputGuard& guard, const GdkEvent* event) {
+    if (!guard.holding || !is_click_key_or_touch(event)) return false;
+    guint32 time = gdk_event_get_time(event);
+    if (time == GDK_CURRENT_TIME) return false;
+    if (not_later(time, guard.until) && g_get_monotonic_time() - guard.set_at < kLongestHoldUs) return true;
+    guard.holding = false;
+    return false;
+}
+
+void on_toolkit_event(GdkEvent* event, gpointer data) {
+    if (held_back(static_cast<ShellState*>(data)->input_guard, event)) return;
+    gtk_main_do_event(event);
+}
+
+void pass_to_toolkit(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
+
+// Called when a command has returned and before the loop runs on: from now on
+// the input that waits in the queue is dropped. Only the X server tells its
+// time; elsewhere nothing is held back.
+void hold_back_queued_input(ShellState& state) {
+    GdkWindow* window = gtk_widget_get_window(state.window);
+    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return;
+    state.input_guard.until = gdk_x11_get_server_time(window);
+    state.input_guard.set_at = g_get_monotonic_time();
+    state.input_guard.holding = true;
+}
+
+void install_input_guard(ShellState& state) {
+    gdk_event_handler_set(on_toolkit_event, &state, nullptr);
+    // The server's time is read through a property change on the window.
+    gtk_widget_add_events(state.window, GDK_PROPERTY_CHANGE_MASK);
+}
+
+void remove_input_guard() { gdk_event_handler_set(pass_to_toolkit, nullptr, nullptr); }
 
 // ---- command calls --------------------------------------------------------
 //
@@ -201,6 +288,7 @@ void run_pending(PendingCommand* call) {
     } catch (...) {
         answer = {false, "command " + call->name + " failed"};
     }
+    hold_back_queued_input(state);
     answer_call(call->reply, call->js, answer.resolved, std::move(answer.text));
     forget(*call);
     for (auto it = state.pending.begin(); it != state.pending.end(); ++it) {
@@ -508,10 +596,14 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
 
     webkit_web_view_load_uri(state.view, state.start_page.c_str());
     add_view_extras(state.view);
+    install_input_guard(state);
 
+    // Typing goes to the page from the start.
+    gtk_widget_grab_focus(view_widget);
     gtk_widget_show_all(state.window);
     gtk_window_present(window);
     gtk_main();
+    remove_input_guard();
 
     // Calls still waiting when the window closed go unanswered; the window
     // took their tick callbacks with it.

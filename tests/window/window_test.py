@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+import screen
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The texts the page shows, kept once for every test of the page.
@@ -107,21 +109,32 @@ def x(display, *args, check_rc=True):
 
 
 class App:
-    """One run of the executable with its own data folders and probe folder."""
+    """One run of the executable with its own data folders and probe folder.
+    With `accessible`, the window offers its accessible tree on its session
+    bus, whose address is then in `bus_address`."""
 
-    def __init__(self, options, display, home):
+    def __init__(self, options, display, home, accessible=False):
         self.options = options
         self.display = display
         self.probe_dir = tempfile.mkdtemp(prefix="probe-", dir=home)
         env = display.env()
         env.update(home_folders(home))
         env["TARNWICK_TEST_PROBE_DIR"] = self.probe_dir
-        env["NO_AT_BRIDGE"] = "1"
+        command = ["dbus-run-session", "--", options.app]
+        bus_file = os.path.join(self.probe_dir, "bus")
+        if accessible:
+            command[2:] = ["sh", "-c", 'printf %s "$DBUS_SESSION_BUS_ADDRESS" > "$0.part" && mv "$0.part" "$0"'
+                           ' && exec "$1"', bus_file, options.app]
+        else:
+            env["NO_AT_BRIDGE"] = "1"
         self.stderr_path = os.path.join(self.probe_dir, "stderr.txt")
         self.stderr = open(self.stderr_path, "wb")
-        self.process = subprocess.Popen(["dbus-run-session", "--", options.app], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr,
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         start_new_session=True)
+        if accessible:
+            wait_for(lambda: os.path.exists(bus_file), "the session bus's address")
+            with open(bus_file, encoding="utf-8") as f:
+                self.bus_address = f.read()
         self.window = wait_for(self._find_window, "the window \"Tarnwick\"")
         wait_for(lambda: self.probe("location.href + ' ' + document.readyState + ' ' +"
                                     " !!document.getElementById('result')") ==
@@ -178,7 +191,8 @@ class App:
         x(self.display, "xdotool", "key", *keys)
         time.sleep(0.2)
 
-    def state(self):
+    def state(self, timeout=10.0):
+        """The page's state; `timeout` covers a command that keeps the window busy."""
         return self.probe(
             "({ href: location.href,"
             "   path: document.getElementById('path').value,"
@@ -186,7 +200,8 @@ class App:
             "   button: document.getElementById('generateBtn').textContent,"
             "   disabled: document.getElementById('generateBtn').disabled,"
             "   theme: document.body.className,"
-            "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })")
+            "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })",
+            timeout=timeout)
 
     def close_window(self):
         subprocess.run([self.options.close_helper, self.window], env=self.display.env(), check=True)
@@ -477,6 +492,62 @@ def case_folder_picker(options, display, home):
         app.stop()
 
 
+def case_folder_picker_undecodable(options, display, home):
+    """A folder whose name is not valid UTF-8, chosen in the picker, reaches
+    the field under its display name, which names no folder: the answer is
+    that no XML file was found, and no documents are written, neither for the
+    folder nor for the folder that the picker opened at."""
+    # Each folder holds a flow file; the odd one is the parent's only folder.
+    parent = os.path.join(home, "orders project")
+    odd = os.path.join(os.fsencode(parent), b"caf\xe9 project")
+    os.makedirs(odd)
+    for folder in (os.fsencode(parent), odd):
+        with open(os.path.join(folder, b"orders.xml"), "w", encoding="utf-8") as f:
+            f.write(MULE_XML)
+    before = {folder: sorted(os.listdir(folder)) for folder in (os.fsencode(parent), odd)}
+    app = App(options, display, home)
+    view = screen.Screen(display.name)
+    try:
+        app.click("#path")
+        app.type_text(parent)
+        wait_for(lambda: app.state()["path"] == parent, "the path field to hold the typed path", timeout=15)
+        app.click(".browse-btn")
+        # The picker opens at the folder in the field; Down selects the odd
+        # folder once the picker has listed it.
+        dialog = wait_for(lambda: x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
+                                    check_rc=False).split(), "the folder picker")[0]
+        info = x(display, "xwininfo", "-id", dialog)
+        dx, dy, width, height = (int(re.search(r"^\s*%s:\s+(-?\d+)" % key, info, re.M).group(1))
+                                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+        def selected_rows():
+            return view.grab(dx, dy, width, height).count(lambda r, g, b: (r, g, b) == (0x35, 0x84, 0xe4))
+
+        check(selected_rows() < 50, "the picker shows a selection before any key")
+
+        def select_the_folder():
+            x(display, "xdotool", "key", "Down")
+            return selected_rows() > 500
+
+        wait_for(select_the_folder, "the folder to be selected in the picker", timeout=20, interval=0.3)
+        x(display, "xdotool", "key", "alt+s")
+        wait_for(lambda: not x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
+                               check_rc=False).split(), "the picker to close")
+        shown = parent + "/caf\ufffd project"
+        state = wait_for(lambda: (lambda s: s if s["path"] != parent else None)(app.state()),
+                         "the field to change from the folder that the picker opened at")
+        check(state["path"] == shown, "the field holds %r, not %r" % (state["path"], shown))
+        app.click("#generateBtn")
+        state = wait_for(lambda: (lambda s: s if s["result"].startswith(TEXTS["failure_prefix"]) else None)(
+            app.state()), "the generation to fail")
+        check(state["result"] == TEXTS["failure_prefix"] + "No XML files found", "the answer:\n" + state["result"])
+        after = {folder: sorted(os.listdir(folder)) for folder in (os.fsencode(parent), odd)}
+        check(after == before, "documents were written: %r" % after)
+    finally:
+        view.close()
+        app.stop()
+
+
 def case_bridge(options, display, home):
     """Calls that the page never makes are answered by the shell or the command, never by a crash."""
     app = App(options, display, home)
@@ -542,6 +613,7 @@ CASES = {
     "context_menu": case_context_menu,
     "navigation_and_drop": case_navigation_and_drop,
     "folder_picker": case_folder_picker,
+    "folder_picker_undecodable": case_folder_picker_undecodable,
     "bridge": case_bridge,
     "no_display": case_no_display,
 }
