@@ -5,6 +5,7 @@ set(tarnwick_window_dir ${CMAKE_CURRENT_SOURCE_DIR}/window)
 # What the tests under Xvfb drive the window with, and look at it through.
 set(tarnwick_x_programs Xvfb xdotool xwininfo xprop import convert dbus-run-session)
 set(tarnwick_x_tests)
+set(tarnwick_input_tests)
 
 add_test(NAME window.page_texts
   COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/page_texts_test.py ${CMAKE_SOURCE_DIR}/dist/index.html)
@@ -73,13 +74,18 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
     string(REPLACE ":" ";" case_and_timeout ${case_and_timeout})
     list(GET case_and_timeout 0 case)
     list(GET case_and_timeout 1 timeout)
-    add_test(NAME window_input_${case}
+    add_test(NAME window.input_${case}
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_input_test.py ${case}
               --app $<TARGET_FILE:tarnwick_probed>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
               --make-project ${CMAKE_SOURCE_DIR}/bench/make_project.py)
-    set_tests_properties(window_input_${case} PROPERTIES TIMEOUT ${timeout} LABELS window)
+    set_tests_properties(window.input_${case} PROPERTIES TIMEOUT ${timeout})
+    list(APPEND tarnwick_input_tests window.input_${case})
   endforeach()
+  # The two longest: input queued during a long generation, and the keyboard's
+  # way through every control.
+  set_property(TEST window.input_queued_input window.input_keyboard APPEND PROPERTY LABELS slow)
+  tarnwick_test_needs(TESTS ${tarnwick_input_tests} PROGRAMS ${tarnwick_x_programs} PYTHON_MODULES gi.repository.Atspi)
 
   # The installed program carries no test probe.
   add_test(NAME window.installed_without_probe
