@@ -9,7 +9,7 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc)
 BROWSER_TESTS := tests/browser
 
-.PHONY: all deps deps-run build test run clean
+.PHONY: all deps deps-run build check-format test run clean
 
 all: build
 
@@ -27,14 +27,22 @@ deps:
 	  npm ci --prefix $(BROWSER_TESTS) --no-audit --no-fund; \
 	fi
 
+# `make test` builds with warnings as errors; a plain `make build` keeps what
+# the build folder was configured with.
 build: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DTARNWICK_BUILD_TESTS=ON
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DTARNWICK_BUILD_TESTS=ON $(if $(TARNWICK_WERROR),-DTARNWICK_WERROR=$(TARNWICK_WERROR))
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-test: build
+# Fails when clang-format 14 would change a C or C++ file that git tracks.
+check-format: deps
+	git ls-files -z '*.c' '*.cc' '*.cpp' '*.h' '*.hpp' | xargs -0 -r clang-format-14 --dry-run -Werror
+
+test: TARNWICK_WERROR = ON
+test: check-format build
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	CC=clang-14 CXX=clang++-14 cmake -S . -B $(SANITIZE_DIR) -G Ninja -DTARNWICK_SANITIZE=ON -DTARNWICK_FUZZ=ON \
-	  -DTARNWICK_BUILD_APP=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_FUZZ_SECONDS=$(FUZZ_SECONDS)
+	  -DTARNWICK_BUILD_APP=OFF -DTARNWICK_BUILD_BENCH=OFF -DTARNWICK_FUZZ_SECONDS=$(FUZZ_SECONDS) \
+	  -DTARNWICK_WERROR=$(TARNWICK_WERROR)
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	ctest --test-dir $(SANITIZE_DIR) --output-on-failure -j $(JOBS)
 

@@ -21,8 +21,8 @@ run_packages=(
 )
 
 test_packages=(
-  # unit tests, the sanitizer build and the fuzz target
-  clang-14 lld-14 libclang-rt-14-dev libgtest-dev libgmock-dev
+  # unit tests, the sanitizer build and the fuzz target, and the code's layout check
+  clang-14 lld-14 libclang-rt-14-dev libgtest-dev libgmock-dev clang-format-14
   # real clients of the documents
   python3 python3-docx libreoffice-writer-nogui poppler-utils cmark
   chromium nodejs

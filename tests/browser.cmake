@@ -8,35 +8,48 @@
 add_executable(html_sample ${CMAKE_CURRENT_SOURCE_DIR}/clients/html_sample.cpp)
 target_link_libraries(html_sample PRIVATE tarnwick_core)
 
-find_program(TARNWICK_NODE node REQUIRED)
-find_program(TARNWICK_CMARK cmark REQUIRED)
-set(TARNWICK_DEBIAN_PYTHON /usr/bin/python3)
+find_program(TARNWICK_NODE node)
+find_program(TARNWICK_CMARK cmark)
+set(tarnwick_browser_modules ${CMAKE_CURRENT_SOURCE_DIR}/browser/node_modules)
 
 set(html_sample_report ${CMAKE_CURRENT_BINARY_DIR}/html_sample_report.html)
 set(markdown_sample_document ${CMAKE_CURRENT_BINARY_DIR}/markdown_sample_document.md)
 
-add_test(NAME html_sample_report COMMAND html_sample ${html_sample_report})
-set_tests_properties(html_sample_report PROPERTIES FIXTURES_SETUP html_sample_report TIMEOUT 30)
+add_test(NAME client.html_sample_report
+  COMMAND ${TARNWICK_ISOLATED_HOME} $<TARGET_FILE:html_sample> ${html_sample_report})
+set_tests_properties(client.html_sample_report PROPERTIES FIXTURES_SETUP html_sample_report TIMEOUT 30)
 
-add_test(NAME html_report_browser
-  COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/report_test.mjs ${html_sample_report}
+add_test(NAME client.html_report_browser
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/report_test.mjs
+          ${html_sample_report}
   WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
-set_tests_properties(html_report_browser PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 90)
+set_tests_properties(client.html_report_browser PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 90)
+set_property(TEST client.html_report_browser APPEND PROPERTY LABELS slow)
+tarnwick_test_needs(TESTS client.html_report_browser PROGRAMS node chromium
+  PATHS ${tarnwick_browser_modules}/playwright-core)
 
-add_test(NAME html_report_highlighter
-  COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/highlighter_test.mjs ${html_sample_report}
+add_test(NAME client.html_report_highlighter
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/highlighter_test.mjs
+          ${html_sample_report}
   WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
-set_tests_properties(html_report_highlighter PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 90)
+set_tests_properties(client.html_report_highlighter PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 90)
+set_property(TEST client.html_report_highlighter APPEND PROPERTY LABELS slow)
+tarnwick_test_needs(TESTS client.html_report_highlighter PROGRAMS node chromium
+  PATHS ${tarnwick_browser_modules}/playwright-core ${tarnwick_browser_modules}/prismjs)
 
-add_test(NAME html_report_integrity
-  COMMAND ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/integrity_test.mjs ${html_sample_report}
+add_test(NAME client.html_report_integrity
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/integrity_test.mjs
+          ${html_sample_report}
   WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
-set_tests_properties(html_report_integrity PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 30)
+set_tests_properties(client.html_report_integrity PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 30)
+tarnwick_test_needs(TESTS client.html_report_integrity PROGRAMS node PATHS ${tarnwick_browser_modules}/prismjs)
 
-add_test(NAME markdown_sample_document COMMAND html_sample --markdown ${markdown_sample_document})
-set_tests_properties(markdown_sample_document PROPERTIES FIXTURES_SETUP markdown_sample_document TIMEOUT 30)
+add_test(NAME client.markdown_sample_document
+  COMMAND ${TARNWICK_ISOLATED_HOME} $<TARGET_FILE:html_sample> --markdown ${markdown_sample_document})
+set_tests_properties(client.markdown_sample_document PROPERTIES FIXTURES_SETUP markdown_sample_document TIMEOUT 30)
 
-add_test(NAME markdown_cmark
-  COMMAND ${TARNWICK_DEBIAN_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/clients/markdown_cmark_check.py
+add_test(NAME client.markdown_cmark
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_TEST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/clients/markdown_cmark_check.py
           ${TARNWICK_CMARK} ${markdown_sample_document})
-set_tests_properties(markdown_cmark PROPERTIES FIXTURES_REQUIRED markdown_sample_document TIMEOUT 30)
+set_tests_properties(client.markdown_cmark PROPERTIES FIXTURES_REQUIRED markdown_sample_document TIMEOUT 30)
+tarnwick_test_needs(TESTS client.markdown_cmark PROGRAMS cmark PYTHON)

@@ -1,31 +1,39 @@
 # The developer dump of the sample project: it prints the model, and two runs
 # over the same project print the same bytes.
-add_test(NAME reader.dump_sample_project_is_stable
+add_test(NAME unit.dump_sample_project_is_stable
   COMMAND ${CMAKE_COMMAND}
     -DDUMP=$<TARGET_FILE:tarnwick-dump>
     -DPROJECT=${CMAKE_SOURCE_DIR}/examples/order-service
     -DOUT=${CMAKE_CURRENT_BINARY_DIR}/dump
     -P ${CMAKE_CURRENT_SOURCE_DIR}/clients/dump_twice.cmake)
-set_tests_properties(reader.dump_sample_project_is_stable PROPERTIES TIMEOUT 30)
+set_tests_properties(unit.dump_sample_project_is_stable PROPERTIES TIMEOUT 30)
+
+if(NOT TARNWICK_CLIENT_TESTS)
+  return()
+endif()
 
 # The four documents of the sample project, written by tarnwick-generate into
 # a copy of it, for the checks with real clients below.
 set(tarnwick_sample_copy ${CMAKE_CURRENT_BINARY_DIR}/sample/order-service)
-add_test(NAME sample.generate
-  COMMAND ${CMAKE_COMMAND}
+add_test(NAME client.sample_generate
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${CMAKE_COMMAND}
     -DGENERATE=$<TARGET_FILE:tarnwick-generate>
     -DSOURCE=${CMAKE_SOURCE_DIR}/examples/order-service
     -DCOPY=${tarnwick_sample_copy}
     -P ${CMAKE_CURRENT_SOURCE_DIR}/clients/generate_sample.cmake)
-set_tests_properties(sample.generate PROPERTIES FIXTURES_SETUP sample_documents TIMEOUT 30)
+set_tests_properties(client.sample_generate PROPERTIES FIXTURES_SETUP sample_documents TIMEOUT 30)
 
-find_program(TARNWICK_CMARK_FOR_SAMPLE cmark REQUIRED)
-add_test(NAME sample.markdown_in_cmark
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_markdown_check.py
-          ${TARNWICK_CMARK_FOR_SAMPLE} ${tarnwick_sample_copy})
-set_tests_properties(sample.markdown_in_cmark PROPERTIES FIXTURES_REQUIRED sample_documents TIMEOUT 30)
+find_program(TARNWICK_CMARK cmark)
+add_test(NAME client.sample_markdown_in_cmark
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_TEST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_markdown_check.py
+          ${TARNWICK_CMARK} ${tarnwick_sample_copy})
+set_tests_properties(client.sample_markdown_in_cmark PROPERTIES FIXTURES_REQUIRED sample_documents TIMEOUT 30)
+tarnwick_test_needs(TESTS client.sample_markdown_in_cmark PROGRAMS cmark PYTHON)
 
-add_test(NAME sample.docx_in_python_docx_and_libreoffice
-  COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_docx_check.py ${tarnwick_sample_copy})
-set_tests_properties(sample.docx_in_python_docx_and_libreoffice PROPERTIES
-  FIXTURES_REQUIRED sample_documents ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 180)
+add_test(NAME client.sample_docx_in_python_docx_and_libreoffice
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_TEST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_docx_check.py
+          ${tarnwick_sample_copy})
+set_tests_properties(client.sample_docx_in_python_docx_and_libreoffice PROPERTIES
+  FIXTURES_REQUIRED sample_documents ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 180 LABELS slow)
+tarnwick_test_needs(TESTS client.sample_docx_in_python_docx_and_libreoffice PROGRAMS soffice pdftotext
+  PYTHON_MODULES docx)

@@ -1,26 +1,25 @@
 # Window tests: the real executable under Xvfb, driven with real X input
 # events, plus checks of the page's texts, the icons, the Windows resources
 # and the installed files.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-set(TARNWICK_TEST_PYTHON /usr/bin/python3)
-if(NOT EXISTS ${TARNWICK_TEST_PYTHON})
-  set(TARNWICK_TEST_PYTHON ${Python3_EXECUTABLE})
-endif()
 set(tarnwick_window_dir ${CMAKE_CURRENT_SOURCE_DIR}/window)
+# What the tests under Xvfb drive the window with, and look at it through.
+set(tarnwick_x_programs Xvfb xdotool xwininfo xprop import convert dbus-run-session)
+set(tarnwick_x_tests)
+set(tarnwick_input_tests)
 
-add_test(NAME window_page_texts
+add_test(NAME window.page_texts
   COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/page_texts_test.py ${CMAKE_SOURCE_DIR}/dist/index.html)
-add_test(NAME window_icons
+add_test(NAME window.icons
   COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/icons_test.py ${CMAKE_SOURCE_DIR}/icons)
-set_tests_properties(window_page_texts window_icons PROPERTIES TIMEOUT 30)
+set_tests_properties(window.page_texts window.icons PROPERTIES TIMEOUT 30)
+tarnwick_test_needs(TESTS window.page_texts window.icons PYTHON)
 
 find_program(TARNWICK_WINDRES x86_64-w64-mingw32-windres)
-if(TARNWICK_WINDRES)
-  add_test(NAME window_windows_resources
-    COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/resources_test.py ${TARNWICK_WINDRES}
-            ${CMAKE_BINARY_DIR}/generated/main/tarnwick.rc ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/window-resources)
-  set_tests_properties(window_windows_resources PROPERTIES TIMEOUT 30)
-endif()
+add_test(NAME window.windows_resources
+  COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/resources_test.py ${TARNWICK_WINDRES}
+          ${CMAKE_BINARY_DIR}/generated/main/tarnwick.rc ${PROJECT_VERSION} ${CMAKE_CURRENT_BINARY_DIR}/window-resources)
+set_tests_properties(window.windows_resources PROPERTIES TIMEOUT 30)
+tarnwick_test_needs(TESTS window.windows_resources PROGRAMS x86_64-w64-mingw32-windres PYTHON)
 
 # The window tests drive tarnwick_probed, the program with the test probe.
 if(TARGET tarnwick AND TARGET tarnwick_probed)
@@ -32,18 +31,20 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
   foreach(case geometry generate failures theme_restart context_menu navigation_and_drop folder_picker
                folder_picker_undecodable bridge
                no_display)
-    add_test(NAME window_${case}
+    add_test(NAME window.${case}
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_test.py ${case}
               --app $<TARGET_FILE:tarnwick_probed>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
               --artifacts ${tarnwick_window_artifacts})
-    set_tests_properties(window_${case} PROPERTIES TIMEOUT 90 LABELS window)
+    set_tests_properties(window.${case} PROPERTIES TIMEOUT 90)
+    list(APPEND tarnwick_x_tests window.${case})
   endforeach()
 
-  add_test(NAME window_install
+  add_test(NAME window.install
     COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/install_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/window-install)
-  set_tests_properties(window_install PROPERTIES TIMEOUT 30)
+  set_tests_properties(window.install PROPERTIES TIMEOUT 30)
+  tarnwick_test_needs(TESTS window.install PYTHON)
 endif()
 
 # Window tests that judge the screen itself: the working state during a long
@@ -54,14 +55,18 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
     string(REPLACE ":" ";" case_and_timeout ${case_and_timeout})
     list(GET case_and_timeout 0 case)
     list(GET case_and_timeout 1 timeout)
-    add_test(NAME window_screen_${case}
+    add_test(NAME window.screen_${case}
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_screen_test.py ${case}
               --app $<TARGET_FILE:tarnwick_probed>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
               --artifacts ${tarnwick_screen_artifacts}
               --make-project ${CMAKE_SOURCE_DIR}/bench/make_project.py)
-    set_tests_properties(window_screen_${case} PROPERTIES TIMEOUT ${timeout} LABELS window)
+    set_tests_properties(window.screen_${case} PROPERTIES TIMEOUT ${timeout})
+    list(APPEND tarnwick_x_tests window.screen_${case})
   endforeach()
+  # The two longest: a long generation, and a path typed into the folder picker.
+  set_property(TEST window.screen_working_state window.screen_picker_typed_path APPEND PROPERTY LABELS slow)
+  tarnwick_test_needs(TESTS ${tarnwick_x_tests} PROGRAMS ${tarnwick_x_programs} PYTHON_MODULES gi)
 
   # Window tests of input: clicks and keys made while a generation runs,
   # the keyboard's way through the page, the theme dots' accessible names.
@@ -69,17 +74,23 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
     string(REPLACE ":" ";" case_and_timeout ${case_and_timeout})
     list(GET case_and_timeout 0 case)
     list(GET case_and_timeout 1 timeout)
-    add_test(NAME window_input_${case}
+    add_test(NAME window.input_${case}
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_input_test.py ${case}
               --app $<TARGET_FILE:tarnwick_probed>
               --close-helper $<TARGET_FILE:tarnwick_close_window>
               --make-project ${CMAKE_SOURCE_DIR}/bench/make_project.py)
-    set_tests_properties(window_input_${case} PROPERTIES TIMEOUT ${timeout} LABELS window)
+    set_tests_properties(window.input_${case} PROPERTIES TIMEOUT ${timeout})
+    list(APPEND tarnwick_input_tests window.input_${case})
   endforeach()
+  # The two longest: input queued during a long generation, and the keyboard's
+  # way through every control.
+  set_property(TEST window.input_queued_input window.input_keyboard APPEND PROPERTY LABELS slow)
+  tarnwick_test_needs(TESTS ${tarnwick_input_tests} PROGRAMS ${tarnwick_x_programs} PYTHON_MODULES gi.repository.Atspi)
 
   # The installed program carries no test probe.
-  add_test(NAME window_installed_without_probe
+  add_test(NAME window.installed_without_probe
     COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/no_probe_test.py ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR}
             ${CMAKE_CURRENT_BINARY_DIR}/window-install-no-probe $<TARGET_FILE:tarnwick_probed>)
-  set_tests_properties(window_installed_without_probe PROPERTIES TIMEOUT 30)
+  set_tests_properties(window.installed_without_probe PROPERTIES TIMEOUT 30)
+  tarnwick_test_needs(TESTS window.installed_without_probe PYTHON)
 endif()
