@@ -185,13 +185,15 @@ TEST(FaultCases, SymbolicLinkLoopsAreListedButNeverEntered) {
     EXPECT_TRUE(generated.ok()) << generated.error();
 }
 
-// Crafted project folders: something other than a regular file in one
-// document's place. The command answers with the I/O error's text, writes and
-// creates nothing outside the folder, and keeps the order of the set: the
-// documents before that one are written, those after it keep what an earlier
-// run left.
+// Crafted project folders: something other than a regular file of one name
+// in one document's place. The command answers with a text that names the
+// document, or the I/O error's text, writes and creates nothing outside the
+// folder, and keeps the order of the set: the documents before that one are
+// written, those after it keep what an earlier run left. ("{}" in an error
+// stands for the document's name.)
 TEST(FaultCases, ADocumentsPlaceHoldingALinkAFifoAFolderOrAReadOnlyFile) {
-    const std::string kLoop = "Too many levels of symbolic links (os error 40)";
+    const std::string kLink = "{} is a link; it was not written";
+    const std::string kNotRegular = "{} is not a regular file; it was not written";
     const struct {
         const char* what;
         std::function<void(const fs::path& place, const fs::path& outside)> make;
@@ -200,19 +202,22 @@ TEST(FaultCases, ADocumentsPlaceHoldingALinkAFifoAFolderOrAReadOnlyFile) {
     } obstacles[] = {
         {"a link to a file outside",
          [](const fs::path& place, const fs::path& outside) { fs::create_symlink(outside / "bashrc", place); },
-         [](const fs::path& place) { return fs::is_symlink(place); }, kLoop},
+         [](const fs::path& place) { return fs::is_symlink(place); }, kLink},
         {"a dangling link",
          [](const fs::path& place, const fs::path& outside) { fs::create_symlink(outside / "created", place); },
-         [](const fs::path& place) { return fs::is_symlink(place); }, kLoop},
+         [](const fs::path& place) { return fs::is_symlink(place); }, kLink},
+        {"a hard link to a file outside",
+         [](const fs::path& place, const fs::path& outside) { fs::create_hard_link(outside / "bashrc", place); },
+         [](const fs::path& place) { return fs::hard_link_count(place) == 2 && read_file(place) == "outside"; },
+         "{} has other hard links; it was not written"},
         {"a FIFO without a reader",
          [](const fs::path& place, const fs::path&) {
              ASSERT_EQ(::mkfifo(place.c_str(), 0666), 0);
              fs::permissions(place, fs::perms::all);
          },
-         [](const fs::path& place) { return fs::is_fifo(place); }, "No such device or address (os error 6)"},
+         [](const fs::path& place) { return fs::is_fifo(place); }, kNotRegular},
         {"a folder", [](const fs::path& place, const fs::path&) { fs::create_directory(place); },
-         [](const fs::path& place) { return fs::is_directory(place) && fs::is_empty(place); },
-         "Is a directory (os error 21)"},
+         [](const fs::path& place) { return fs::is_directory(place) && fs::is_empty(place); }, kNotRegular},
         {"a read-only file",
          [](const fs::path& place, const fs::path&) {
              std::ofstream(place) << "read-only";
@@ -238,7 +243,7 @@ TEST(FaultCases, ADocumentsPlaceHoldingALinkAFifoAFolderOrAReadOnlyFile) {
             obstacle.make(place, outside.path());
 
             const std::string project_path = project.str();
-            const std::string expected = obstacle.error;
+            const std::string expected = tarnwick::testing::filled(obstacle.error, {kDocumentNames[blocked]});
             int status = -1;
             EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(place, [&] {
                 status = tarnwick::testing::run_unprivileged([&] {

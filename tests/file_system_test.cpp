@@ -21,6 +21,7 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using tarnwick::testing::OpenWatch;
 using tarnwick::testing::read_file;
 using tarnwick::testing::ScratchDir;
 using Lines = std::vector<std::string>;
@@ -36,7 +37,7 @@ Walked walk_all(const std::string& start, const std::function<bool(const WalkEnt
     Walked walked;
     walk_directory(start, [&](const WalkEntry& entry) {
         std::string path(entry.path.substr(std::min(entry.path.size(), start.size())));
-        if (entry.is_folder) walked.folders.push_back(path);
+        if (entry.is_folder()) walked.folders.push_back(path);
         walked.paths.push_back(std::move(path));
         return !enter || enter(entry);
     });
@@ -243,7 +244,7 @@ TEST(ReadTextFile, RegularFilesWithinTheLimitOnly) {
     }
 }
 
-TEST(OutputFile, OnlyARegularFileTakesADocument) {
+TEST(OutputFile, OnlyARegularFileOfOneNameTakesADocument) {
     ScratchDir dir;
     ScratchDir outside;
     outside.write("bashrc", "outside");
@@ -251,6 +252,9 @@ TEST(OutputFile, OnlyARegularFileTakesADocument) {
     fs::create_symlink(outside.path() / "bashrc", folder / "link");
     fs::create_symlink(outside.path() / "created", folder / "dangling");
     fs::create_directory_symlink(outside.path(), folder / "folder-link");
+    fs::create_hard_link(outside.path() / "bashrc", folder / "hard-link");
+    dir.write("twin", "twin content");
+    fs::create_hard_link(folder / "twin", folder / "twin-inside");
     fs::create_directory(folder / "folder");
     make_fifo(folder / "fifo");
     make_fifo(folder / "fifo-with-reader");
@@ -269,30 +273,37 @@ TEST(OutputFile, OnlyARegularFileTakesADocument) {
     // A device node needs the right to make one; without it the row is left out.
     const bool device = ::mknod((folder / "device").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     dir.write("regular", "earlier content");
+    Result<Folder> opened_folder = Folder::open(folder.string());
+    ASSERT_TRUE(opened_folder.ok()) << opened_folder.error();
 
-    const std::string kLoop = "Too many levels of symbolic links (os error 40)";
+    const std::string kLink = " is a link; it was not written";
+    const std::string kNotRegular = " is not a regular file; it was not written";
+    const std::string kHardLinks = " has other hard links; it was not written";
     const struct {
         const char* name;
-        std::string error;  // empty: opens
+        std::string error;  // empty: opens, and the file is emptied
     } cases[] = {
         {"regular", ""},
         {"new", ""},
-        {"link", kLoop},
-        {"dangling", kLoop},
-        {"folder-link", kLoop},
-        {"folder", "Is a directory (os error 21)"},
-        {"fifo", "No such device or address (os error 6)"},
-        {"fifo-with-reader", std::string(kNotRegularFileError)},
-        {"socket", "No such device or address (os error 6)"},
-        {"device", std::string(kNotRegularFileError)},
+        {"link", "link" + kLink},
+        {"dangling", "dangling" + kLink},
+        {"folder-link", "folder-link" + kLink},
+        {"hard-link", "hard-link" + kHardLinks},
+        {"twin", "twin" + kHardLinks},
+        {"folder", "folder" + kNotRegular},
+        {"fifo", "fifo" + kNotRegular},
+        {"fifo-with-reader", "fifo-with-reader" + kNotRegular},
+        {"socket", "socket" + kNotRegular},
+        {"device", "device" + kNotRegular},
         {"missing/new", "No such file or directory (os error 2)"},
     };
+    OpenWatch watch(folder);
     for (const auto& c : cases) {
         if (std::string_view(c.name) == "device" && !device) continue;
         SCOPED_TRACE(c.name);
         std::optional<Result<OutputFile>> opened;
         EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(folder / "fifo", [&] {
-            opened.emplace(OutputFile::create((folder / c.name).string()));
+            opened.emplace(OutputFile::create(opened_folder.value(), c.name));
         }));
         ASSERT_TRUE(opened.has_value());
         if (c.error.empty()) {
@@ -304,8 +315,11 @@ TEST(OutputFile, OnlyARegularFileTakesADocument) {
             EXPECT_EQ(opened->error(), c.error);
         }
     }
+    // What is refused is never opened, so a device or FIFO never sees it.
+    EXPECT_EQ(watch.opened(), (Lines{"regular", "new"}));
     ::close(reader);
     EXPECT_EQ(read_file(outside.path() / "bashrc"), "outside");
+    EXPECT_EQ(read_file(folder / "twin"), "twin content");
     EXPECT_FALSE(fs::exists(outside.path() / "created"));
     EXPECT_EQ(std::distance(fs::directory_iterator(outside.path()), fs::directory_iterator()), 1);
 }
@@ -315,7 +329,9 @@ TEST(WriteWholeFile, AWriteTheSystemRefusesGivesItsMessage) {
     fs::permissions(dir.path(), fs::perms::all);
     const std::string path = dir.str() + "/mule_documentation.md";
     const int status = tarnwick::testing::run_with_file_size_limit(16, [&] {
-        const Status written = write_whole_file(path, std::string(1000, 'x'));
+        const Result<Folder> folder = Folder::open(dir.str());
+        if (!folder) return 2;
+        const Status written = write_whole_file(folder.value(), "mule_documentation.md", std::string(1000, 'x'));
         return !written.ok() && written.error() == "File too large (os error 27)" ? 0 : 1;
     });
     EXPECT_EQ(status, 0);

@@ -8,6 +8,7 @@
 #include "main/app_assets.h"
 #include "main/command.h"
 #include "main/package_version.h"
+#include "model/file_system.h"
 
 namespace tarnwick {
 
@@ -53,6 +54,8 @@ const ShellContext& app_context() {
 }
 
 int run_app() {
+    // A document that reaches the file-size limit fails with its error.
+    ignore_file_size_signal();
     ShellBuilder builder = make_shell_builder();
     set_command_handler(builder, [](std::string_view command, const nlohmann::json& args) {
         CommandReply reply = command_handler(command, args);

@@ -5,6 +5,7 @@
 //
 //   html_sample [--markdown] OUTPUT_PATH
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "doc_generator/html_report.h"
@@ -66,5 +67,8 @@ int main(int argc, char** argv) {
     if (argc != (markdown ? 3 : 2)) return 2;
     const MuleProject project = sample_project();
     const std::string text = markdown ? tarnwick::build_markdown(project) : tarnwick::build_html_page(project);
-    return tarnwick::write_whole_file(argv[argc - 1], text).ok() ? 0 : 1;
+    const std::filesystem::path path(argv[argc - 1]);
+    const tarnwick::Result<tarnwick::Folder> folder =
+        tarnwick::Folder::open(path.has_parent_path() ? path.parent_path().string() : ".");
+    return folder && tarnwick::write_whole_file(folder.value(), path.filename().string(), text).ok() ? 0 : 1;
 }
