@@ -29,3 +29,14 @@ add_test(NAME sample.docx_in_python_docx_and_libreoffice
   COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/clients/sample_docx_check.py ${tarnwick_sample_copy})
 set_tests_properties(sample.docx_in_python_docx_and_libreoffice PROPERTIES
   FIXTURES_REQUIRED sample_documents ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 180)
+
+# tarnwick-generate under a file-size limit and under address-space limits,
+# on a synthetic project too large for them: it answers with a text. The
+# sanitizers reserve terabytes of address space, so that build leaves it out.
+if(NOT TARNWICK_SANITIZE)
+  add_test(NAME reader.generate_under_process_limits
+    COMMAND /usr/bin/python3 ${CMAKE_CURRENT_SOURCE_DIR}/clients/tool_limits_check.py
+            $<TARGET_FILE:tarnwick-generate> ${CMAKE_SOURCE_DIR}/bench/make_project.py
+            ${CMAKE_CURRENT_BINARY_DIR}/process-limits)
+  set_tests_properties(reader.generate_under_process_limits PROPERTIES ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 120)
+endif()

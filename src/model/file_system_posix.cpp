@@ -124,12 +124,17 @@ int openat_beneath(int dirfd, const char* path, std::uint64_t flags, std::uint64
 // itself, so that it is the very file looked at. `listed_regular`: the
 // folder's listing named a regular file, not a link; it is then opened at
 // once, with no link followed at its end, and closed unread should it no
-// longer be a regular file.
-InputFile open_regular(int dirfd, const char* path, bool listed_regular) {
+// longer be a regular file. `base_in_use`, when given, marks `dirfd` as held
+// for as long as it is needed; the open through the file's own descriptor no
+// longer needs it, so a process short of descriptors may give it up then.
+InputFile open_regular(int dirfd, const char* path, bool listed_regular, bool* base_in_use = nullptr) {
     const bool beneath = dirfd != AT_FDCWD;
     const auto open_path = [&](std::uint64_t flags) {
-        return beneath ? openat_beneath(dirfd, path, flags)
-                       : open_retrying([&] { return ::open(path, static_cast<int>(flags) | O_CLOEXEC); });
+        if (base_in_use != nullptr) *base_in_use = true;
+        const int fd = beneath ? openat_beneath(dirfd, path, flags)
+                               : open_retrying([&] { return ::open(path, static_cast<int>(flags) | O_CLOEXEC); });
+        if (base_in_use != nullptr) *base_in_use = false;
+        return fd;
     };
     struct stat info {};
     constexpr std::uint64_t kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY;
@@ -158,7 +163,8 @@ InputFile open_regular(int dirfd, const char* path, bool listed_regular) {
     int fd = open_retrying([&] { return ::open(own_path, static_cast<int>(kReadFlags) | O_CLOEXEC); });
     if (fd < 0 && errno == ENOENT) {
         // No /proc: the path is opened again, and the file is read only when
-        // it is still the one looked at.
+        // it is still the one looked at (however the path was reached: the
+        // folder's descriptor may have been given up meanwhile).
         fd = open_path(kReadFlags);
         struct stat again {};
         if (fd >= 0 && (::fstat(fd, &again) != 0 || again.st_dev != info.st_dev || again.st_ino != info.st_ino)) {
@@ -411,10 +417,7 @@ InputFile FolderBelow::open_beneath(std::string_view relative) const {
     if (!state_ || has_nul(relative)) return FileAccess::failed(ENOENT);
     if (const int error = state_->open(); error != 0) return FileAccess::failed(error);
     const std::string named(relative);
-    state_->in_use = true;
-    InputFile file = open_regular(state_->fd, named.c_str(), false);
-    state_->in_use = false;
-    return file;
+    return open_regular(state_->fd, named.c_str(), false, &state_->in_use);
 }
 
 // ---- Writing
@@ -808,10 +811,8 @@ struct DirectoryWalk::State {
         }
         const std::size_t deepest = levels.size() - 1;
         if (!ensure_open(deepest)) return FileAccess::failed(shortage != 0 ? shortage : ENOENT);
-        levels[deepest].in_use = true;
-        InputFile file = open_regular(levels[deepest].fd, path.c_str() + levels[deepest].names_begin, listed_regular);
-        levels[deepest].in_use = false;
-        return file;
+        return open_regular(levels[deepest].fd, path.c_str() + levels[deepest].names_begin, listed_regular,
+                            &levels[deepest].in_use);
     }
 };
 
