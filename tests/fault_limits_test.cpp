@@ -87,7 +87,8 @@ TEST(FaultCases, AFileWhosePathIs8000BytesLongIsRead) {
     });
     const Result<MuleProject> scanned = scan_project(project.str());
     ASSERT_TRUE(scanned.ok()) << scanned.error();
-    EXPECT_EQ(sorted_flow_names(scanned.value()), (Lines{"deep", "deep", "long-target", "short-target", "short-target"}));
+    EXPECT_EQ(sorted_flow_names(scanned.value()),
+              (Lines{"deep", "deep", "long-target", "short-target", "short-target"}));
     for (const MuleFlow& flow : scanned.value().flows) {
         if (flow.name == "deep") {
             EXPECT_TRUE(flow.file_name == "deep.xml" || flow.file_name == "beside.xml");

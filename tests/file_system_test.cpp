@@ -205,7 +205,8 @@ TEST(DirectoryWalk, AChainMovedOutDuringTheWalkLeadsNowhereOutside) {
         }
         return after;
     };
-    for (int i = 0; listed_after_chain().size() < 3; ++i) project.write("l/l/l/l/s" + std::to_string(i) + "/in.xml", "<a/>");
+    for (int i = 0; listed_after_chain().size() < 3; ++i)
+        project.write("l/l/l/l/s" + std::to_string(i) + "/in.xml", "<a/>");
     const Lines after = listed_after_chain();
     for (const std::string& name : after) outside.write("moved-to/" + name + "/secret.xml", "<a/>");
     fs::create_directories(outside.path() / "moved-to");

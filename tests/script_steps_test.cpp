@@ -164,6 +164,19 @@ TEST(ScriptRule, ResourcesFolderIsTheProjectsOwn) {
              fs::create_directory_symlink(p / "shared", p / "src/main/resources");
          },
          "etc/passwd", false},
+        {"resources linked relatively to another folder of the project",
+         [](const fs::path& p) {
+             put(p / "shared/etc/passwd", "shared");
+             fs::create_directories(p / "src/main");
+             fs::create_directory_symlink("../../shared", p / "src/main/resources");
+         },
+         "etc/passwd", false},
+        {"src linked relatively to another folder of the project",
+         [](const fs::path& p) {
+             put(p / "elsewhere/main/resources/etc/passwd", "elsewhere");
+             fs::create_directory_symlink("elsewhere", p / "src");
+         },
+         "etc/passwd", false},
         {"a sibling resources-old folder",
          [](const fs::path& p) {
              fs::create_directories(p / "src/main/resources");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/file_system.h"
@@ -149,8 +150,15 @@ TEST(XmlDocument, ParsingIntoTheSameDocumentAgainForgetsTheLastText) {
 // does, also when it is parsed into a document that held another file.
 TEST(XmlDocument, AFileParsesPieceByPieceAsItsWholeTextDoes) {
     std::string big = "\xEF\xBB\xBF<root xmlns:p=\"urn:p\">";
-    while (big.size() < 700 * 1024)
+    while (big.size() < 700 * 1024) {
         big += "<p:item name=\"caf\xC3\xA9 \xE2\x82\xAC\">\xF0\x9F\x98\x80 text &amp; more</p:item>";
+    }
+    // Characters across the first two piece boundaries, in a text of their own.
+    for (const auto& [boundary, character] : {std::pair<std::size_t, std::string>{256 * 1024, "\xF0\x9F\x98\x80"},
+                                              std::pair<std::size_t, std::string>{512 * 1024, "\xE2\x82\xAC"}}) {
+        const std::size_t open = big.rfind("<p:item", boundary - 8);
+        big.insert(open, "<t>" + std::string(boundary - 1 - open - 3, 'a') + character + "</t>");
+    }
     big += "<!-- the end --></root>";
     const std::string cut_in_a_character = big.substr(0, big.size() - 20) + "\xF0\x9F";
     std::string invalid_late = big;

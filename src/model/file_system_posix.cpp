@@ -462,7 +462,18 @@ Result<OutputFile> OutputFile::create(const Folder& folder, std::string_view nam
         ::close(fd);
         return Error{std::move(text)};
     };
-    if (::fstat(fd, &info) != 0) return fail(io_error_text(errno));
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0) return fail(io_error_text(errno));
+    if (!S_ISREG(opened.st_mode)) return fail(named + refusal(opened));
+    // The file opened must be, at one moment, what the document's name holds
+    // and have no other name: a single look at the name gives both. Its link
+    // count alone would not do, since the name may have been turned to
+    // another file between the open and the look.
+    if (::fstatat(dirfd, named.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return fail(io_error_text(errno));
+    if (info.st_dev != opened.st_dev || info.st_ino != opened.st_ino) {
+        const char* why = refusal(info);
+        return fail(named + (why != nullptr ? why : " has other hard links; it was not written"));
+    }
     if (const char* why = refusal(info)) return fail(named + why);
     if (info.st_size != 0 && ::ftruncate(fd, 0) != 0) return fail(io_error_text(errno));
     return OutputFile(fd);
