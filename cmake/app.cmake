@@ -28,7 +28,7 @@ add_custom_command(
 
 add_library(tarnwick_shell STATIC ${CMAKE_SOURCE_DIR}/src/shell/web_shell_gtk.cpp)
 target_include_directories(tarnwick_shell PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(tarnwick_shell PUBLIC nlohmann_json::nlohmann_json PRIVATE PkgConfig::TARNWICK_GTK ZLIB::ZLIB)
+target_link_libraries(tarnwick_shell PUBLIC tarnwick_shell_bridge PRIVATE PkgConfig::TARNWICK_GTK ZLIB::ZLIB)
 
 # Everything of the program but its entry and the web view's extras, shared
 # by the shipped executable and the window tests' one.
@@ -36,8 +36,6 @@ add_library(tarnwick_app STATIC
   ${CMAKE_SOURCE_DIR}/src/main/app_context.cpp
   ${tarnwick_generated_dir}/page_asset.cpp
   ${tarnwick_generated_dir}/icon_asset.cpp)
-# main/package_version.h, configured from the project's version.
-target_include_directories(tarnwick_app PRIVATE ${tarnwick_generated_dir})
 target_link_libraries(tarnwick_app PUBLIC tarnwick_shell tarnwick_core)
 
 add_executable(tarnwick
@@ -58,9 +56,12 @@ endif()
 
 # Installation: the binary, the desktop entry and the icons in the hicolor theme.
 include(GNUInstallDirs)
+# The desktop entry's comment is the package's description from project().
 set(TARNWICK_APP_ID org.tarnwick.Tarnwick)
+configure_file(${CMAKE_SOURCE_DIR}/packaging/${TARNWICK_APP_ID}.desktop.in
+               ${tarnwick_generated_dir}/${TARNWICK_APP_ID}.desktop @ONLY)
 install(TARGETS tarnwick RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${TARNWICK_APP_ID}.desktop
+install(FILES ${tarnwick_generated_dir}/${TARNWICK_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size 32 128 256 512)
   install(FILES ${CMAKE_SOURCE_DIR}/icons/${size}x${size}.png

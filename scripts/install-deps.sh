@@ -26,9 +26,10 @@ test_packages=(
   # real clients of the documents
   python3 python3-docx libreoffice-writer-nogui poppler-utils cmark
   chromium nodejs
-  # window tests: X server, input events, window properties, screenshots, session bus, drag source
+  # window tests: X server, input events, window properties, screenshots, session bus, drag source,
+  # accessible tree
   xvfb xdotool x11-utils xauth imagemagick dbus-x11 at-spi2-core
-  python3-gi gir1.2-gtk-3.0
+  python3-gi gir1.2-gtk-3.0 gir1.2-atspi-2.0
   # Windows resources
   binutils-mingw-w64-x86-64
   # benchmark binary, floors and profiling

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "doc_generator/docx/docx_content.h"
+#include "support/test_support.h"
 
 namespace tarnwick {
 namespace {
@@ -172,6 +173,21 @@ TEST(DocxParts, FixedPartsByteForByte) {
               std::string::npos);
     EXPECT_TRUE(numbering.ends_with(
         R"(</w:abstractNum><w:num w:numId="1"><w:abstractNumId w:val="1" /></w:num></w:numbering>)"));
+}
+
+// Every part but the document is fixed: the same bytes for every document,
+// kept whole in the golden files under docx/, named as inside the package.
+TEST(DocxParts, FixedPartsOfTheGoldenFiles) {
+    const DocxParts bare = build_docx_parts(DocxDocument{});
+    const DocxParts full = build_docx_parts(build_docx_document(three_flow_project()));
+    ASSERT_EQ(bare.parts.size(), full.parts.size());
+    for (std::size_t i = 0; i < bare.parts.size(); ++i) {
+        const DocxPart& fixed = bare.parts[i];
+        if (fixed.name == "word/document.xml") continue;
+        SCOPED_TRACE(fixed.name);
+        testing::expect_golden("docx/" + fixed.name, fixed.bytes);
+        EXPECT_EQ(full.parts[i].bytes, fixed.bytes);
+    }
 }
 
 TEST(DocxParts, ContentTypeOverridesAreSortedAndSkipTheFootnotes) {

@@ -486,6 +486,24 @@ TEST(FaultCases, ANulInTheProjectPathNamesNoFolder) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// A value of two million URL starts before the one "@": each start is
+// looked at once, so the value is masked in a few readings of it, not one
+// reading per start.
+TEST(FaultCases, AValueOfTwoMillionUrlStartsIsMasked) {
+    constexpr std::size_t kStarts = 2000000;
+    std::string url;
+    url.reserve(4 * kStarts + 8);
+    for (std::size_t i = 0; i < kStarts; ++i) url += "s://";
+    url += "u:p@h";
+    ScratchDir project;
+    project.write("a.xml", "<mule><x-config url=\"" + url + "\"/></mule>");
+    Result<MuleProject> scanned = scan_project(project.str());
+    ASSERT_TRUE(scanned.ok());
+    ASSERT_EQ(scanned.value().configs.size(), 1u);
+    url.replace(url.size() - 3, 1, "********");
+    EXPECT_EQ(scanned.value().configs[0].attributes, std::vector<std::string>{"url = " + url});
+}
+
 // Latin-1 names for the project folder and for a configuration file: read
 // through their bytes; the documents show the file's name as UTF-8 text with
 // U+FFFD for the byte that is not.

@@ -5,7 +5,7 @@
 # tree; the committed seeds stay as they are.
 if(TARNWICK_FUZZ)
   add_executable(tarnwick_fuzz ${CMAKE_SOURCE_DIR}/fuzz/scan_fuzzer.cpp)
-  target_link_libraries(tarnwick_fuzz PRIVATE tarnwick_core)
+  target_link_libraries(tarnwick_fuzz PRIVATE tarnwick_core ZLIB::ZLIB)
   target_link_options(tarnwick_fuzz PRIVATE -fsanitize=fuzzer)
 
   set(TARNWICK_FUZZ_SECONDS 60 CACHE STRING "How long the fuzz test runs")

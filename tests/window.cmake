@@ -29,7 +29,8 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
   target_link_libraries(tarnwick_close_window PRIVATE X11::X11)
 
   set(tarnwick_window_artifacts ${CMAKE_BINARY_DIR}/test-artifacts/window)
-  foreach(case geometry generate failures theme_restart context_menu navigation_and_drop folder_picker bridge
+  foreach(case geometry generate failures theme_restart context_menu navigation_and_drop folder_picker
+               folder_picker_undecodable bridge
                no_display)
     add_test(NAME window_${case}
       COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_test.py ${case}
@@ -60,6 +61,20 @@ if(TARGET tarnwick AND TARGET tarnwick_probed)
               --artifacts ${tarnwick_screen_artifacts}
               --make-project ${CMAKE_SOURCE_DIR}/bench/make_project.py)
     set_tests_properties(window_screen_${case} PROPERTIES TIMEOUT ${timeout} LABELS window)
+  endforeach()
+
+  # Window tests of input: clicks and keys made while a generation runs,
+  # the keyboard's way through the page, the theme dots' accessible names.
+  foreach(case_and_timeout queued_input:180 keyboard:120 keyboard_themes:90 accessible_names:90)
+    string(REPLACE ":" ";" case_and_timeout ${case_and_timeout})
+    list(GET case_and_timeout 0 case)
+    list(GET case_and_timeout 1 timeout)
+    add_test(NAME window_input_${case}
+      COMMAND ${TARNWICK_TEST_PYTHON} ${tarnwick_window_dir}/window_input_test.py ${case}
+              --app $<TARGET_FILE:tarnwick_probed>
+              --close-helper $<TARGET_FILE:tarnwick_close_window>
+              --make-project ${CMAKE_SOURCE_DIR}/bench/make_project.py)
+    set_tests_properties(window_input_${case} PROPERTIES TIMEOUT ${timeout} LABELS window)
   endforeach()
 
   # The installed program carries no test probe.

@@ -7,36 +7,22 @@
 
 #include "main/app_assets.h"
 #include "main/command.h"
-#include "main/package_version.h"
 #include "model/file_system.h"
 
 namespace tarnwick {
 
 namespace {
 
-struct SemanticVersion {
-    int major = 0;
-    int minor = 0;
-    int patch = 0;
-};
+// The product's name, which is also the window's title. The package's
+// version and description stand where users see them, filled in from
+// project() in CMakeLists.txt: the version in the Windows version record,
+// the description in the desktop entry's comment.
+constexpr std::string_view kProductName = "Tarnwick";
 
-// The package information. The product's name is also the window's title;
-// the version and the description come from the build.
-struct PackageInfo {
-    std::string_view product_name;
-    std::string_view version_text;
-    SemanticVersion version;
-    std::string_view description;
-    std::string_view authors;
-};
-
-constexpr PackageInfo kPackage{
-    "Tarnwick",
-    kPackageVersionText,
-    SemanticVersion{kPackageVersionMajor, kPackageVersionMinor, kPackageVersionPatch},
-    kPackageDescription,
-    "The Tarnwick authors",
-};
+ShellReply handle_command(std::string_view command, const nlohmann::json& args) {
+    CommandReply reply = command_handler(command, args);
+    return ShellReply{reply.resolved, std::move(reply.text)};
+}
 
 }  // namespace
 
@@ -45,7 +31,7 @@ const ShellContext& app_context() {
         "org.tarnwick.Tarnwick",
         "tarnwick",
         // The background is the middle colour of the page's default theme.
-        ShellWindow{"main", kPackage.product_name, 1200, 760, 800, 500, true, true, "#111827"},
+        ShellWindow{"main", kProductName, 1200, 760, 800, 500, true, true, "#111827"},
         ShellAsset{"/index.html", "text/html", {assets::page_deflated, assets::page_deflated_size}, assets::page_size},
         {assets::window_icon_rgba, assets::window_icon_rgba_size},
         32,
@@ -56,12 +42,9 @@ const ShellContext& app_context() {
 int run_app() {
     // A document that reaches the file-size limit fails with its error.
     ignore_file_size_signal();
-    ShellBuilder builder = make_shell_builder();
-    set_command_handler(builder, [](std::string_view command, const nlohmann::json& args) {
-        CommandReply reply = command_handler(command, args);
-        return ShellReply{reply.resolved, std::move(reply.text)};
-    });
-    Status run = run_shell(std::move(builder), app_context());
+    // The shell's defaults with one handler of command calls, run with the
+    // application context.
+    Status run = run_shell(app_context(), handle_command);
     if (!run) {
         std::string report = "error running app: " + run.error() + "\n";
         std::fputs(report.c_str(), stderr);

@@ -152,11 +152,16 @@ std::string utf8_lossy(std::string_view bytes) {
     return text;
 }
 
+std::size_t white_space_length(std::string_view text) {
+    const std::size_t length = utf8_sequence_length(text);
+    return length != 0 && is_white_space(decode(text, length)) ? length : 0;
+}
+
 std::string_view trim_white_space(std::string_view text) {
     std::size_t begin = 0;
     while (begin < text.size()) {
-        std::size_t length = utf8_sequence_length(text.substr(begin));
-        if (length == 0 || !is_white_space(decode(text.substr(begin), length))) break;
+        const std::size_t length = white_space_length(text.substr(begin));
+        if (length == 0) break;
         begin += length;
     }
     std::size_t end = text.size();

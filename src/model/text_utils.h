@@ -43,6 +43,10 @@ std::string utf8_lossy(std::string_view bytes);
 // ends. `text` must be valid UTF-8.
 std::string_view trim_white_space(std::string_view text);
 
+// The length in bytes of the White_Space character at the start of `text`;
+// 0 when `text` does not start with one (or with a well-formed sequence).
+std::size_t white_space_length(std::string_view text);
+
 // `c` lower-cased when it is an ASCII capital letter; every other byte unchanged.
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 

@@ -2,8 +2,6 @@
 
 #include <array>
 
-#include "reader/secret_masking.h"
-
 namespace tarnwick {
 
 namespace {
@@ -73,7 +71,7 @@ std::string describe_connector(std::string_view connector, std::string_view oper
         description += "- ";
         description += attribute.local_name;
         description += " = ";
-        description += shown_attribute_value(element, attribute);
+        description += attribute.value;
         description += '\n';
     }
     return description;

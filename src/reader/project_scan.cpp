@@ -8,7 +8,6 @@
 #include "model/text_utils.h"
 #include "reader/element_name.h"
 #include "reader/script_steps.h"
-#include "reader/secret_masking.h"
 #include "reader/step_describer.h"
 #include "reader/xml_document.h"
 
@@ -67,12 +66,11 @@ MuleConfig read_config(XmlNode element) {
     const std::vector<XmlAttribute> attributes = element.attributes();
     config.attributes.reserve(attributes.size());
     for (const XmlAttribute& attribute : attributes) {
-        const std::string_view value = shown_attribute_value(element, attribute);
         std::string line;
-        line.reserve(attribute.local_name.size() + 3 + value.size());
+        line.reserve(attribute.local_name.size() + 3 + attribute.value.size());
         line += attribute.local_name;
         line += " = ";
-        line += value;
+        line += attribute.value;
         config.attributes.push_back(std::move(line));
     }
     return config;

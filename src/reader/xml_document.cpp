@@ -14,6 +14,7 @@
 
 #include "model/file_system.h"
 #include "model/text_utils.h"
+#include "reader/secret_masking.h"
 
 namespace tarnwick {
 
@@ -52,13 +53,10 @@ struct XmlTreeBuilder {
     }
 
     bool store(std::string_view s, Span& span) {
-        if (doc.strings_.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) {
+        if (!doc.append_string(s, span)) {
             stop();
             return false;
         }
-        span.offset = static_cast<std::uint32_t>(doc.strings_.size());
-        span.length = static_cast<std::uint32_t>(s.size());
-        doc.strings_.append(s);
         return true;
     }
 
@@ -320,11 +318,14 @@ struct XmlParse {
         return builder.refused ? XmlParseOutcome::Refused : XmlParseOutcome::Parsed;
     }
 
+    // The outcome, and on success the tree completed: its subtree ends set
+    // and its literal secrets masked (which fails only when the document's
+    // storage is full).
     XmlParseOutcome finish(XML_Status status) {
         const XmlParseOutcome result = outcome(status);
-        if (result == XmlParseOutcome::Parsed)
-            doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
-        return result;
+        if (result != XmlParseOutcome::Parsed) return result;
+        doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
+        return mask_literal_secrets(doc) ? XmlParseOutcome::Parsed : XmlParseOutcome::Refused;
     }
 };
 
@@ -372,6 +373,18 @@ XmlParseOutcome XmlDocument::parse_file(InputFile& file, XmlDocument& doc) {
     }
 }
 
+bool XmlDocument::append_string(std::string_view s, Span& span) {
+    if (strings_.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) return false;
+    span.offset = static_cast<std::uint32_t>(strings_.size());
+    span.length = static_cast<std::uint32_t>(s.size());
+    strings_.append(s);
+    return true;
+}
+
+bool XmlDocument::replace_attribute_value(XmlNode element, std::size_t number, std::string_view value) {
+    return append_string(value, attributes_[nodes_[element.index()].first_attribute + number].value);
+}
+
 XmlNodeKind XmlNode::kind() const { return doc_->nodes_[index_].kind; }
 
 std::string_view XmlNode::local_name() const {
@@ -397,17 +410,19 @@ std::optional<std::string_view> XmlNode::attribute(std::string_view name) const 
 }
 
 std::vector<XmlAttribute> XmlNode::attributes() const {
-    const XmlDocument::Node& node = doc_->nodes_[index_];
+    const std::size_t count = attribute_count();
     std::vector<XmlAttribute> result;
-    result.reserve(node.attribute_count);
-    for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
-        const XmlDocument::Attribute& a = doc_->attributes_[node.first_attribute + i];
-        result.push_back({doc_->view(a.local_name), doc_->view(a.prefix), doc_->view(a.value)});
-    }
+    result.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) result.push_back(attribute_at(i));
     return result;
 }
 
 std::size_t XmlNode::attribute_count() const { return doc_->nodes_[index_].attribute_count; }
+
+XmlAttribute XmlNode::attribute_at(std::size_t number) const {
+    const XmlDocument::Attribute& a = doc_->attributes_[doc_->nodes_[index_].first_attribute + number];
+    return {doc_->view(a.local_name), doc_->view(a.prefix), doc_->view(a.value)};
+}
 
 std::optional<std::string_view> XmlNode::text() const {
     const XmlDocument::Node& node = doc_->nodes_[index_];

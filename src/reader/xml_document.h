@@ -61,6 +61,8 @@ public:
     // attributes.
     std::vector<XmlAttribute> attributes() const;
     std::size_t attribute_count() const;
+    // The attribute at `number` (below attribute_count()) in document order.
+    XmlAttribute attribute_at(std::size_t number) const;
 
     // An element's text is that of its first child when it is a text node;
     // a text or comment node's text is its own; others have none.
@@ -112,6 +114,12 @@ public:
     XmlNode node(std::uint32_t index) const { return XmlNode(this, index); }
     std::uint32_t node_count() const { return static_cast<std::uint32_t>(nodes_.size()); }
 
+    // Gives the attribute at `number` of `element`, an element of this
+    // document, the value `value`, which must not lie in this document. For
+    // the masking of literal secrets, which the parse runs on every new tree.
+    // False when the document's storage is full; the value is then unchanged.
+    bool replace_attribute_value(XmlNode element, std::size_t number, std::string_view value);
+
 private:
     friend class XmlNode;
     friend struct XmlTreeBuilder;
@@ -146,6 +154,9 @@ private:
     };
 
     std::string_view view(Span span) const { return std::string_view(strings_).substr(span.offset, span.length); }
+    // Appends `s` to the strings and points `span` at it; false when the
+    // strings would outgrow their 32-bit offsets.
+    bool append_string(std::string_view s, Span& span);
 
     // The parser of the last parse into this document, reset and used again
     // by the next one instead of being created anew for every file. A copy of

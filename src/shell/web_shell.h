@@ -1,7 +1,7 @@
 // The desktop web-view shell: one native window showing the application's
 // embedded page, with a host bridge through which the page calls named native
-// commands and the folder picker. Its surface is kept small: make a builder,
-// install the command handler, run with the application context.
+// commands and the folder picker. Its surface is kept small: one call runs
+// the window with the application context and the handler of command calls.
 #pragma once
 
 #include <cstddef>
@@ -59,19 +59,9 @@ struct ShellContext {
     int icon_size = 0;
 };
 
-struct ShellBuilder {
-    ShellCommandHandler command_handler;
-};
-
-// A builder with the shell's defaults: every command call is rejected.
-ShellBuilder make_shell_builder();
-
-// Replaces the builder's handler of command calls.
-void set_command_handler(ShellBuilder& builder, ShellCommandHandler handler);
-
 // Opens the window and runs the event loop on the calling thread until the
-// window is closed. Returns an error when the window or the web view cannot
-// be created.
-Status run_shell(ShellBuilder builder, const ShellContext& context);
+// window is closed; every command call from the page goes to `handler`.
+// Returns an error when the window or the web view cannot be created.
+Status run_shell(const ShellContext& context, ShellCommandHandler handler);
 
 }  // namespace tarnwick

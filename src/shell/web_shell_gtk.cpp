@@ -1,105 +1,67 @@
 // The shell over GTK 3 and WebKitGTK: one window, one web view showing the
 // embedded page from memory under the application's own URI scheme, and the
-// host bridge (command calls and the folder picker) through a script message
-// handler whose replies settle the page's promises.
+// host bridge's messages carried through a script message handler whose
+// replies settle the page's promises. What the messages and answers hold is
+// the bridge's (shell/bridge.h).
 #include "shell/web_shell.h"
 
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 #include <webkit2/webkit2.h>
+// Xlib's macro of this name would rename the shell's result type.
+#undef Status
 #include <zlib.h>
 
-#include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "shell/bridge.h"
 #include "shell/view_extras.h"
 
 namespace tarnwick {
 
 namespace {
 
-// The name of the script message channel between the bridge and the shell.
-constexpr const char* kChannel = "tarnwick";
-
-// The host bridge, put into every page before its own script runs. Every
-// answer from the shell is {ok, value}: the bridge resolves with the value or
-// rejects with it, so the page sees plain texts either way.
-//
-// A command keeps the event loop busy until it returns, and the window shows
-// nothing new meanwhile. So a command call is posted only once the page's
-// latest changes have been painted (the second animation frame comes after
-// the frame that painted them), and the shell runs it only once its window
-// has shown that frame: the user sees what the page set before the call for
-// as long as the command runs. The timer covers a page whose frames are held
-// back, as in a hidden window.
-constexpr const char* kBridgeScript = R"JS((function () {
-  "use strict";
-  var handlers = window.webkit && window.webkit.messageHandlers;
-  var channel = handlers ? handlers.tarnwick : undefined;
-  function call(message) {
-    if (!channel) {
-      return Promise.reject("the host bridge is not available");
-    }
-    return channel.postMessage(message).then(function (answer) {
-      if (answer && answer.ok === true) {
-        return answer.value;
-      }
-      throw answer ? answer.value : "no answer";
-    });
-  }
-  function afterPaint() {
-    return new Promise(function (resolve) {
-      requestAnimationFrame(function () { requestAnimationFrame(resolve); });
-      setTimeout(resolve, 1000);
-    });
-  }
-  var bridge = Object.freeze({
-    invoke: function (command, args) {
-      var message = { kind: "invoke", command: String(command), args: args === undefined ? {} : args };
-      return afterPaint().then(function () { return call(message); });
-    },
-    dialog: Object.freeze({
-      open: function (options) {
-        return call({ kind: "dialog.open", options: options === undefined ? {} : options });
-      }
-    })
-  });
-  Object.defineProperty(window, "__TARNWICK__", { value: bridge, writable: false, configurable: false });
-})();)JS";
-
 struct PendingCommand;
 
+// Clicks and key presses made while a command ran wait in the display
+// server's queue and would reach the page after the answer, when it has
+// enabled its button again: those made up to the answer are dropped.
+struct InputGuard {
+    bool holding = false;
+    guint32 until = 0;  // the display server's time of the answer
+    gint64 set_at = 0;  // g_get_monotonic_time() then
+};
+
 struct ShellState {
-    ShellBuilder builder;
     const ShellContext* context = nullptr;
-    std::string origin;      // "<scheme>://localhost/"
-    std::string start_page;  // the origin and the page's path
+    ShellCommandHandler handler;
+    std::string start_page;  // "<scheme>://localhost" and the page's path
     GtkWidget* window = nullptr;
     WebKitWebView* view = nullptr;
     bool page_loaded = false;
     std::string failure;  // set when the web view ends before showing the page
     // Command calls waiting for the window to show the page's latest frame.
     std::vector<std::unique_ptr<PendingCommand>> pending;
+    InputGuard input_guard;
 };
-
-bool starts_with(std::string_view text, std::string_view prefix) { return text.substr(0, prefix.size()) == prefix; }
 
 // The application's own page, possibly with a query or a fragment.
 bool is_own_page(const ShellState& state, const char* uri) {
-    if (uri == nullptr || !starts_with(uri, state.start_page)) return false;
+    if (uri == nullptr || !std::string_view(uri).starts_with(state.start_page)) return false;
     char next = uri[state.start_page.size()];
     return next == '\0' || next == '#' || next == '?';
 }
 
 // ---- replies to the bridge ------------------------------------------------
 
-// Answers one bridge call with {ok, value}.
-void answer_call(WebKitScriptMessageReply* reply, JSCContext* js, bool ok, nlohmann::json value) {
-    nlohmann::json answer = {{"ok", ok}, {"value", std::move(value)}};
-    std::string text = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    JSCValue* result = jsc_value_new_from_json(js, text.c_str());
+// Settles one bridge call with its answer, the bridge's JSON text.
+void answer_call(WebKitScriptMessageReply* reply, JSCContext* js, const std::string& answer) {
+    JSCValue* result = jsc_value_new_from_json(js, answer.c_str());
     webkit_script_message_reply_return_value(reply, result);
     g_object_unref(result);
 }
@@ -111,49 +73,48 @@ struct PickerCall {
     JSCContext* js;
 };
 
+// The page holds texts only, so a folder whose name is not valid UTF-8 is
+// given as its display name, with U+FFFD for each byte that cannot be read:
+// a path that names no folder, never another folder such as its parent.
+std::string folder_text(const gchar* path) {
+    gchar* shown = g_filename_display_name(path);
+    std::string text(shown);
+    g_free(shown);
+    return text;
+}
+
 void on_picker_response(GtkNativeDialog* dialog, gint response, gpointer data) {
     auto* call = static_cast<PickerCall*>(data);
     nlohmann::json answer;  // null: cancelled
     if (response == GTK_RESPONSE_ACCEPT) {
         gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
-        if (path != nullptr) {
-            gsize length = 0;
-            gchar* utf8 = g_filename_to_utf8(path, -1, nullptr, &length, nullptr);
-            if (utf8 != nullptr) answer = std::string(utf8, length);
-            g_free(utf8);
-            g_free(path);
-        }
+        if (path != nullptr) answer = folder_text(path);
+        g_free(path);
     }
-    answer_call(call->reply, call->js, true, std::move(answer));
+    answer_call(call->reply, call->js, bridge_answer(true, answer));
     webkit_script_message_reply_unref(call->reply);
     g_object_unref(call->js);
     delete call;
     g_object_unref(dialog);
 }
 
-void open_folder_picker(ShellState& state, const nlohmann::json& options, WebKitScriptMessageReply* reply,
-                        JSCContext* js) {
-    // Only the one mode the page needs is offered: a single folder.
-    bool directory = options.is_object() && options.value("directory", false) == true;
-    bool multiple = options.is_object() && options.value("multiple", false) == true;
-    if (!directory || multiple) {
-        answer_call(reply, js, false, "only the selection of a single folder is offered");
-        return;
-    }
+// The folder the dialog opens at, never its list of recent files, where
+// nothing can be selected: the folder the page names (the one in its path
+// field) when that is an existing folder, else the home folder.
+std::string picker_start(const std::string& named) {
+    std::string start = g_get_home_dir();
+    gchar* path = g_filename_from_utf8(named.c_str(), -1, nullptr, nullptr, nullptr);
+    if (path != nullptr && *path != '\0' && g_file_test(path, G_FILE_TEST_IS_DIR)) start = path;
+    g_free(path);
+    return start;
+}
+
+void open_folder_picker(ShellState& state, const PickFolder& pick, WebKitScriptMessageReply* reply, JSCContext* js) {
     GtkFileChooserNative* dialog =
         gtk_file_chooser_native_new("Select Folder", GTK_WINDOW(state.window), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
                                     "_Select", "_Cancel");
     gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialog), FALSE);
-    // The dialog opens in a folder, never on its list of recent files, where
-    // nothing can be selected: the folder the page names (the one in its
-    // path field) when that is an existing folder, else the home folder.
-    std::string start = g_get_home_dir();
-    if (auto named = options.find("defaultPath"); named != options.end() && named->is_string()) {
-        gchar* path = g_filename_from_utf8(named->get_ref<const std::string&>().c_str(), -1, nullptr, nullptr, nullptr);
-        if (path != nullptr && *path != '\0' && g_file_test(path, G_FILE_TEST_IS_DIR)) start = path;
-        g_free(path);
-    }
-    GFile* folder = g_file_new_for_path(start.c_str());
+    GFile* folder = g_file_new_for_path(picker_start(pick.start_folder).c_str());
     gtk_file_chooser_set_current_folder_file(GTK_FILE_CHOOSER(dialog), folder, nullptr);
     g_object_unref(folder);
     gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
@@ -161,6 +122,75 @@ void open_folder_picker(ShellState& state, const nlohmann::json& options, WebKit
     g_signal_connect(dialog, "response", G_CALLBACK(on_picker_response), call);
     gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
+
+// ---- input made while a command ran ---------------------------------------
+//
+// The command keeps the event loop busy, so what the user clicks or types
+// meanwhile is read only after the answer. The display server stamps every
+// event with its time, in milliseconds that wrap around after 2^32: events
+// stamped up to the moment of the answer are dropped before the toolkit sees
+// them, while later ones, and events without a time, pass.
+
+bool is_click_key_or_touch(const GdkEvent* event) {
+    switch (event->type) {
+        case GDK_BUTTON_PRESS:
+        case GDK_2BUTTON_PRESS:
+        case GDK_3BUTTON_PRESS:
+        case GDK_BUTTON_RELEASE:
+        case GDK_KEY_PRESS:
+        case GDK_KEY_RELEASE:
+        case GDK_TOUCH_BEGIN:
+        case GDK_TOUCH_UPDATE:
+        case GDK_TOUCH_END:
+        case GDK_TOUCH_CANCEL: return true;
+        default: return false;
+    }
+}
+
+// Whether `time` is the same as or earlier than `mark`, on the wrapping clock.
+bool not_later(guint32 time, guint32 mark) { return static_cast<gint32>(time - mark) <= 0; }
+
+// The queued input is read moments after the answer. A guard that no click
+// or key has lifted within a day ends then, long before the clock's round of
+// 49 days could make new input look older than the answer.
+constexpr gint64 kLongestHoldUs = G_GINT64_CONSTANT(24) * 3600 * G_USEC_PER_SEC;
+
+// Whether the guard drops this event; lifts the guard once input made after
+// the answer arrives, since events come in the order of their times.
+bool held_back(InputGuard& guard, const GdkEvent* event) {
+    if (!guard.holding || !is_click_key_or_touch(event)) return false;
+    guint32 time = gdk_event_get_time(event);
+    if (time == GDK_CURRENT_TIME) return false;
+    if (not_later(time, guard.until) && g_get_monotonic_time() - guard.set_at < kLongestHoldUs) return true;
+    guard.holding = false;
+    return false;
+}
+
+void on_toolkit_event(GdkEvent* event, gpointer data) {
+    if (held_back(static_cast<ShellState*>(data)->input_guard, event)) return;
+    gtk_main_do_event(event);
+}
+
+void pass_to_toolkit(GdkEvent* event, gpointer) { gtk_main_do_event(event); }
+
+// Called when a command has returned and before the loop runs on: from now on
+// the input that waits in the queue is dropped. Only the X server tells its
+// time; elsewhere nothing is held back.
+void hold_back_queued_input(ShellState& state) {
+    GdkWindow* window = gtk_widget_get_window(state.window);
+    if (window == nullptr || !GDK_IS_X11_WINDOW(window)) return;
+    state.input_guard.until = gdk_x11_get_server_time(window);
+    state.input_guard.set_at = g_get_monotonic_time();
+    state.input_guard.holding = true;
+}
+
+void install_input_guard(ShellState& state) {
+    gdk_event_handler_set(on_toolkit_event, &state, nullptr);
+    // The server's time is read through a property change on the window.
+    gtk_widget_add_events(state.window, GDK_PROPERTY_CHANGE_MASK);
+}
+
+void remove_input_guard() { gdk_event_handler_set(pass_to_toolkit, nullptr, nullptr); }
 
 // ---- command calls --------------------------------------------------------
 //
@@ -175,8 +205,7 @@ constexpr guint kTickFallbackMs = 1000;
 
 struct PendingCommand {
     ShellState* state = nullptr;
-    std::string name;
-    nlohmann::json arguments;
+    InvokeCommand invoke;
     WebKitScriptMessageReply* reply = nullptr;
     JSCContext* js = nullptr;
     guint tick = 0;
@@ -195,13 +224,9 @@ void forget(PendingCommand& call) {
 void run_pending(PendingCommand* call) {
     ShellState& state = *call->state;
     gdk_display_sync(gdk_display_get_default());
-    ShellReply answer;
-    try {
-        answer = state.builder.command_handler(call->name, call->arguments);
-    } catch (...) {
-        answer = {false, "command " + call->name + " failed"};
-    }
-    answer_call(call->reply, call->js, answer.resolved, std::move(answer.text));
+    std::string answer = answer_command(state.handler, call->invoke);
+    hold_back_queued_input(state);
+    answer_call(call->reply, call->js, answer);
     forget(*call);
     for (auto it = state.pending.begin(); it != state.pending.end(); ++it) {
         if (it->get() == call) {
@@ -228,23 +253,11 @@ gboolean on_pending_timer(gpointer data) {
     return G_SOURCE_REMOVE;
 }
 
-void run_command(ShellState& state, const nlohmann::json& message, WebKitScriptMessageReply* reply, JSCContext* js) {
-    auto command = message.find("command");
-    if (command == message.end() || !command->is_string()) {
-        answer_call(reply, js, false, "a command call needs a command name");
-        return;
-    }
-    const std::string& name = command->get_ref<const std::string&>();
-    // Names of this form are reserved for shell plugins, of which there are none.
-    if (starts_with(name, "plugin:")) {
-        answer_call(reply, js, false, "plugin " + name.substr(7) + " not found");
-        return;
-    }
-    auto args = message.find("args");
+// Queues a command call until the window has shown the page's latest frame.
+void queue_command(ShellState& state, InvokeCommand invoke, WebKitScriptMessageReply* reply, JSCContext* js) {
     auto call = std::make_unique<PendingCommand>();
     call->state = &state;
-    call->name = name;
-    call->arguments = args == message.end() ? nlohmann::json::object() : *args;
+    call->invoke = std::move(invoke);
     call->reply = webkit_script_message_reply_ref(reply);
     call->js = JSC_CONTEXT(g_object_ref(js));
     GtkWidget* view = GTK_WIDGET(state.view);
@@ -254,30 +267,25 @@ void run_command(ShellState& state, const nlohmann::json& message, WebKitScriptM
     state.pending.push_back(std::move(call));
 }
 
+// The message's JSON text, empty when the web view cannot give one.
+std::string message_text(JSCValue* value) {
+    char* text = jsc_value_to_json(value, 0);
+    std::string message = text != nullptr ? text : "";
+    g_free(text);
+    return message;
+}
+
 gboolean on_bridge_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
     auto& state = *static_cast<ShellState*>(data);
     JSCContext* js = jsc_value_get_context(value);
-    // Calls are answered only for the application's own page.
-    if (!is_own_page(state, webkit_web_view_get_uri(state.view))) {
-        answer_call(reply, js, false, "not allowed");
-        return TRUE;
-    }
-    nlohmann::json message;
-    if (char* text = jsc_value_to_json(value, 0)) {
-        message = nlohmann::json::parse(text, nullptr, false);
-        g_free(text);
-    }
-    if (!message.is_object()) {
-        answer_call(reply, js, false, "malformed call");
-        return TRUE;
-    }
-    std::string kind = message.value("kind", std::string());
-    if (kind == "invoke") {
-        run_command(state, message, reply, js);
-    } else if (kind == "dialog.open") {
-        open_folder_picker(state, message.contains("options") ? message["options"] : nlohmann::json(), reply, js);
+    bool own_page = is_own_page(state, webkit_web_view_get_uri(state.view));
+    BridgeCall call = read_call(own_page ? message_text(value) : std::string(), own_page);
+    if (auto* invoke = std::get_if<InvokeCommand>(&call)) {
+        queue_command(state, std::move(*invoke), reply, js);
+    } else if (auto* pick = std::get_if<PickFolder>(&call)) {
+        open_folder_picker(state, *pick, reply, js);
     } else {
-        answer_call(reply, js, false, "not allowed");
+        answer_call(reply, js, bridge_answer(false, std::get<RejectCall>(call).text));
     }
     return TRUE;
 }
@@ -377,29 +385,8 @@ std::string joined_path(const char* base, std::string_view leaf) {
     return result;
 }
 
-}  // namespace
-
-ShellBuilder make_shell_builder() {
-    ShellBuilder builder;
-    builder.command_handler = [](std::string_view command, const nlohmann::json&) {
-        return ShellReply{false, "command " + std::string(command) + " not found"};
-    };
-    return builder;
-}
-
-void set_command_handler(ShellBuilder& builder, ShellCommandHandler handler) {
-    builder.command_handler = std::move(handler);
-}
-
-Status run_shell(ShellBuilder builder, const ShellContext& context) {
-    ShellState state;
-    state.builder = std::move(builder);
-    state.context = &context;
-    state.origin = std::string(context.uri_scheme) + "://localhost/";
-    state.start_page = state.origin + std::string(context.start_page.path).substr(1);
-
-    std::string app_id(context.app_id);
-    std::string title(context.window.title);
+// What the process sets before the toolkit starts.
+void prepare_process(const ShellContext& context) {
     // The web view hands its frames to the window in plain shared memory.
     // Its default, buffers shared through the graphics driver, first sets up
     // that driver in both of its processes, which on a software renderer
@@ -407,11 +394,14 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     // still page no better. Set before any thread starts; a value the user
     // has set stays.
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
-    g_set_prgname(app_id.c_str());
-    g_set_application_name(title.c_str());
-    if (!gtk_init_check(nullptr, nullptr)) return Error{display_failure()};
+    g_set_prgname(std::string(context.app_id).c_str());
+    g_set_application_name(std::string(context.window.title).c_str());
+}
 
-    // Local storage (the page's theme) lives in the user's data folder.
+// The web context: local storage (the page's theme) in the user's data
+// folder, and the embedded page served under the application's own scheme.
+WebKitWebContext* make_web_context(ShellState& state) {
+    std::string app_id(state.context->app_id);
     std::string data_dir = joined_path(g_get_user_data_dir(), app_id);
     std::string cache_dir = joined_path(g_get_user_cache_dir(), app_id);
     WebKitWebsiteDataManager* data_manager =
@@ -420,23 +410,43 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
     WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(data_manager);
     g_object_unref(data_manager);
     webkit_web_context_set_cache_model(web_context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    std::string scheme(context.uri_scheme);
+    std::string scheme(state.context->uri_scheme);
     webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), on_scheme_request, &state, nullptr);
     webkit_security_manager_register_uri_scheme_as_secure(webkit_web_context_get_security_manager(web_context),
                                                           scheme.c_str());
+    return web_context;
+}
 
+// The host bridge: its channel, whose messages go to on_bridge_message, and
+// its script in every page. Null when the channel cannot be registered.
+WebKitUserContentManager* make_bridge(ShellState& state) {
     WebKitUserContentManager* content = webkit_user_content_manager_new();
-    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, kChannel, nullptr)) {
+    std::string channel(kBridgeChannel);
+    if (!webkit_user_content_manager_register_script_message_handler_with_reply(content, channel.c_str(), nullptr)) {
         g_object_unref(content);
-        g_object_unref(web_context);
-        return Error{"cannot register the host bridge"};
+        return nullptr;
     }
-    g_signal_connect(content, "script-message-with-reply-received::tarnwick", G_CALLBACK(on_bridge_message), &state);
-    WebKitUserScript* bridge = webkit_user_script_new(kBridgeScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+    std::string signal = "script-message-with-reply-received::" + channel;
+    g_signal_connect(content, signal.c_str(), G_CALLBACK(on_bridge_message), &state);
+    std::string script(bridge_script());
+    WebKitUserScript* bridge = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, bridge);
     webkit_user_script_unref(bridge);
+    return content;
+}
 
+// The page's own colour, shown from the first frame on under the page and
+// around the web view instead of the toolkit's white.
+std::optional<GdkRGBA> page_colour(const ShellWindow& window) {
+    std::string background(window.background);
+    GdkRGBA colour{};
+    if (background.empty() || !gdk_rgba_parse(&colour, background.c_str())) return std::nullopt;
+    return colour;
+}
+
+// The web view, taking over both references. Null when it cannot be made.
+GtkWidget* make_web_view(ShellState& state, WebKitWebContext* web_context, WebKitUserContentManager* content) {
     // The page is one still card: drawing it needs no graphics processor,
     // while setting up GL composition for it (on a software renderer, with
     // its shaders compiled on a first start) costs seconds before the first
@@ -445,73 +455,92 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
         webkit_settings_new_with_settings("javascript-can-open-windows-automatically", FALSE, "enable-developer-extras",
                                           FALSE, "hardware-acceleration-policy",
                                           WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER, nullptr);
-    GtkWidget* view_widget = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                                     "user-content-manager", content, "settings", settings, nullptr));
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager",
+                                              content, "settings", settings, nullptr));
     g_object_unref(settings);
     g_object_unref(content);
     g_object_unref(web_context);
-    if (view_widget == nullptr) return Error{"cannot create the web view"};
-    state.view = WEBKIT_WEB_VIEW(view_widget);
+    if (view == nullptr) return nullptr;
+    state.view = WEBKIT_WEB_VIEW(view);
 
-    // The page's own colour from the first frame on, under the page and
-    // around the web view, instead of the toolkit's white.
-    std::string background(context.window.background);
-    GdkRGBA colour{};
-    bool has_background = !background.empty() && gdk_rgba_parse(&colour, background.c_str());
-    if (has_background) webkit_web_view_set_background_color(state.view, &colour);
-
-    g_signal_connect(view_widget, "decide-policy", G_CALLBACK(on_decide_policy), &state);
-    g_signal_connect(view_widget, "create", G_CALLBACK(on_create_web_view), &state);
-    g_signal_connect(view_widget, "load-changed", G_CALLBACK(on_load_changed), &state);
-    g_signal_connect(view_widget, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &state);
+    if (auto colour = page_colour(state.context->window)) webkit_web_view_set_background_color(state.view, &*colour);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), &state);
+    g_signal_connect(view, "create", G_CALLBACK(on_create_web_view), &state);
+    g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), &state);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_web_process_terminated), &state);
     // The web view would open a dropped file as a page or paste its name into
     // the field; the window takes drops instead.
-    gtk_drag_dest_unset(view_widget);
+    gtk_drag_dest_unset(view);
     // The minimum inner size is the web view's own minimum.
-    gtk_widget_set_size_request(view_widget, context.window.min_width, context.window.min_height);
+    gtk_widget_set_size_request(view, state.context->window.min_width, state.context->window.min_height);
+    return view;
+}
 
-    state.window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWindow* window = GTK_WINDOW(state.window);
-    std::string label(context.window.label);
-    gtk_window_set_title(window, title.c_str());
-    gtk_window_set_role(window, label.c_str());
-    gtk_window_set_default_size(window, context.window.width, context.window.height);
-    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
-    gtk_window_set_resizable(window, context.window.resizable ? TRUE : FALSE);
-    gtk_window_set_decorated(window, context.window.decorated ? TRUE : FALSE);
-    if (has_background) {
-        std::string css = "window { background-color: " + background + "; }";
-        GtkCssProvider* style = gtk_css_provider_new();
-        if (gtk_css_provider_load_from_data(style, css.c_str(), -1, nullptr)) {
-            gtk_style_context_add_provider(gtk_widget_get_style_context(state.window), GTK_STYLE_PROVIDER(style),
-                                           GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-        }
-        g_object_unref(style);
+void set_window_colour(GtkWidget* window, const ShellWindow& settings) {
+    if (!page_colour(settings)) return;
+    std::string css = "window { background-color: " + std::string(settings.background) + "; }";
+    GtkCssProvider* style = gtk_css_provider_new();
+    if (gtk_css_provider_load_from_data(style, css.c_str(), -1, nullptr)) {
+        gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(style),
+                                       GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
-    if (context.icon_size > 0 &&
-        context.icon_rgba.size() == static_cast<std::size_t>(context.icon_size) * context.icon_size * 4) {
-        GdkPixbuf* icon =
-            gdk_pixbuf_new_from_data(context.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, context.icon_size,
-                                     context.icon_size, context.icon_size * 4, nullptr, nullptr);
-        gtk_window_set_icon(window, icon);
-        g_object_unref(icon);
+    g_object_unref(style);
+}
+
+void set_window_icon(GtkWindow* window, const ShellContext& context) {
+    if (context.icon_size <= 0 ||
+        context.icon_rgba.size() != static_cast<std::size_t>(context.icon_size) * context.icon_size * 4) {
+        return;
     }
+    GdkPixbuf* icon = gdk_pixbuf_new_from_data(context.icon_rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, context.icon_size,
+                                               context.icon_size, context.icon_size * 4, nullptr, nullptr);
+    gtk_window_set_icon(window, icon);
+    g_object_unref(icon);
+}
+
+// Files and texts dropped onto the window are taken by it and change nothing.
+void take_drops(GtkWidget* window) {
     static const GtkTargetEntry drop_targets[] = {
         {const_cast<gchar*>("text/uri-list"), 0, 0},
         {const_cast<gchar*>("text/plain"), 0, 1},
     };
-    gtk_drag_dest_set(state.window, GTK_DEST_DEFAULT_ALL, drop_targets, 2,
+    gtk_drag_dest_set(window, GTK_DEST_DEFAULT_ALL, drop_targets, 2,
                       static_cast<GdkDragAction>(GDK_ACTION_COPY | GDK_ACTION_MOVE | GDK_ACTION_LINK));
-    g_signal_connect(state.window, "drag-data-received", G_CALLBACK(on_drag_data_received), nullptr);
-    g_signal_connect(state.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
-    gtk_container_add(GTK_CONTAINER(state.window), view_widget);
+    g_signal_connect(window, "drag-data-received", G_CALLBACK(on_drag_data_received), nullptr);
+}
 
+// The window "main" around the web view, configured but not yet shown.
+GtkWidget* make_window(const ShellContext& context, GtkWidget* view) {
+    GtkWidget* widget = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWindow* window = GTK_WINDOW(widget);
+    const ShellWindow& settings = context.window;
+    gtk_window_set_title(window, std::string(settings.title).c_str());
+    gtk_window_set_role(window, std::string(settings.label).c_str());
+    gtk_window_set_default_size(window, settings.width, settings.height);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    gtk_window_set_resizable(window, settings.resizable ? TRUE : FALSE);
+    gtk_window_set_decorated(window, settings.decorated ? TRUE : FALSE);
+    set_window_colour(widget, settings);
+    set_window_icon(window, context);
+    take_drops(widget);
+    g_signal_connect(widget, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+    gtk_container_add(GTK_CONTAINER(widget), view);
+    return widget;
+}
+
+// Loads the page, shows the window and runs the event loop until the window
+// is closed.
+void run_window(ShellState& state) {
     webkit_web_view_load_uri(state.view, state.start_page.c_str());
     add_view_extras(state.view);
+    install_input_guard(state);
 
+    // Typing goes to the page from the start.
+    gtk_widget_grab_focus(GTK_WIDGET(state.view));
     gtk_widget_show_all(state.window);
-    gtk_window_present(window);
+    gtk_window_present(GTK_WINDOW(state.window));
     gtk_main();
+    remove_input_guard();
 
     // Calls still waiting when the window closed go unanswered; the window
     // took their tick callbacks with it.
@@ -520,6 +549,28 @@ Status run_shell(ShellBuilder builder, const ShellContext& context) {
         forget(*call);
     }
     state.pending.clear();
+}
+
+}  // namespace
+
+Status run_shell(const ShellContext& context, ShellCommandHandler handler) {
+    ShellState state;
+    state.context = &context;
+    state.handler = std::move(handler);
+    state.start_page = std::string(context.uri_scheme) + "://localhost" + std::string(context.start_page.path);
+
+    prepare_process(context);
+    if (!gtk_init_check(nullptr, nullptr)) return Error{display_failure()};
+    WebKitWebContext* web_context = make_web_context(state);
+    WebKitUserContentManager* content = make_bridge(state);
+    if (content == nullptr) {
+        g_object_unref(web_context);
+        return Error{"cannot register the host bridge"};
+    }
+    GtkWidget* view = make_web_view(state, web_context, content);
+    if (view == nullptr) return Error{"cannot create the web view"};
+    state.window = make_window(context, view);
+    run_window(state);
     if (!state.failure.empty()) return Error{state.failure};
     return success();
 }

@@ -235,6 +235,7 @@ std::filesystem::path source_dir() { return TARNWICK_SOURCE_DIR; }
 void expect_golden(const std::string& name, const std::string& actual) {
     const std::filesystem::path path = source_dir() / "tests" / "golden" / name;
     if (std::getenv("TARNWICK_UPDATE_GOLDEN") != nullptr) {
+        std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(actual.data(), static_cast<std::streamsize>(actual.size()));
         EXPECT_TRUE(out.good()) << "cannot write " << path;

@@ -98,10 +98,10 @@ inline constexpr const char* kDocumentNames[] = {"mule_documentation.docx", "mul
 std::filesystem::path source_dir();
 
 // Checks `actual` against the committed file tests/golden/`name`, where an
-// expected document text is kept once. With TARNWICK_UPDATE_GOLDEN set in the
-// environment the file is written from `actual` instead, after a deliberate
-// change of the text; the change is then reviewed as a difference of that
-// file.
+// expected document text is kept once; `name` may hold folders. With
+// TARNWICK_UPDATE_GOLDEN set in the environment the file (and its folders) is
+// written from `actual` instead, after a deliberate change of the text; the
+// change is then reviewed as a difference of that file.
 void expect_golden(const std::string& name, const std::string& actual);
 
 // Expected texts put together from a writer's own texts: `text` with its "{}"

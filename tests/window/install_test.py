@@ -31,8 +31,8 @@ def main():
         failures.append("missing " + entry_path)
     else:
         section = entry["Desktop Entry"]
-        expected = {"Type": "Application", "Name": "Tarnwick", "Exec": "tarnwick", "Icon": APP_ID,
-                    "StartupWMClass": APP_ID}
+        expected = {"Type": "Application", "Name": "Tarnwick", "Comment": "Generates Document for Mule Applications",
+                    "Exec": "tarnwick", "Icon": APP_ID, "StartupWMClass": APP_ID}
         for key, value in expected.items():
             if section.get(key) != value:
                 failures.append(f"desktop entry {key}={section.get(key)}")

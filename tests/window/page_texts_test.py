@@ -104,6 +104,10 @@ def main():
     dots = [n for n in switchers[0].walk() if "theme-dot" in n.classes()] if switchers else []
     expect([d.classes() for d in dots] == [["theme-dot", t + "-dot"] for t in themes], "the five dots in order")
     expect([d.attrs.get("onclick") for d in dots] == ["setTheme('%s')" % t for t in themes], "dot clicks")
+    # Each dot is a button of the keyboard's round, named after its theme, with that name as its tooltip.
+    expect([(d.attrs.get("role"), d.attrs.get("tabindex"), d.attrs.get("aria-label"), d.attrs.get("title"))
+            for d in dots] == [("button", "0", t.capitalize() + " theme", t.capitalize() + " theme") for t in themes],
+           "dot names")
 
     container = by_class("container")
     expect(len(container) == 1, "one container")

@@ -253,10 +253,11 @@ def case_picker_typed_path(options, display, home):
             app.type_text(text)
         wait_for(lambda: app.state()["path"] == text, "the path field to hold %r" % text, timeout=10)
 
-    def pick(expected, *keys, typed_text=None):
+    def pick(*keys, typed_text=None):
         """Opens the picker with Browse, presses keys (typing typed_text at
-        "TYPE") and returns the field once the picker has closed and the
-        field holds `expected`, or has had the time to."""
+        "TYPE") and returns the field once the page has taken the picker's
+        answer."""
+        done = app.browses()
         app.click(".browse-btn")
         wait_for(dialog_open, "the folder picker")
         time.sleep(0.3)
@@ -265,12 +266,9 @@ def case_picker_typed_path(options, display, home):
                 app.type_text(typed_text)
             else:
                 app.key(key)
-        wait_for(lambda: not dialog_open(), "the picker to close after " + " ".join(keys))
-        try:
-            wait_for(lambda: app.state()["path"] == expected, "the field", timeout=5)
-        except Failure:
-            pass
-        time.sleep(0.2)
+        pressed = " ".join(keys)
+        wait_for(lambda: not dialog_open(), "the picker to close after " + pressed)
+        app.wait_for_browse(done, "after " + pressed)
         return app.state()["path"]
 
     missing = os.path.join(home, "no such folder")
@@ -288,7 +286,7 @@ def case_picker_typed_path(options, display, home):
     try:
         for before, keys, text, after, what in cases:
             set_field(before)
-            field = pick(after, *keys, typed_text=text)
+            field = pick(*keys, typed_text=text)
             check(field == after, f"not so: {what}; the field holds {field!r}")
         check(app.state()["result"] == TEXTS["ready"], "the picker changed the status")
     finally:

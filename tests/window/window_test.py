@@ -18,6 +18,8 @@ import sys
 import tempfile
 import time
 
+import screen
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 # The texts the page shows, kept once for every test of the page.
@@ -107,21 +109,32 @@ def x(display, *args, check_rc=True):
 
 
 class App:
-    """One run of the executable with its own data folders and probe folder."""
+    """One run of the executable with its own data folders and probe folder.
+    With `accessible`, the window offers its accessible tree on its session
+    bus, whose address is then in `bus_address`."""
 
-    def __init__(self, options, display, home):
+    def __init__(self, options, display, home, accessible=False):
         self.options = options
         self.display = display
         self.probe_dir = tempfile.mkdtemp(prefix="probe-", dir=home)
         env = display.env()
         env.update(home_folders(home))
         env["TARNWICK_TEST_PROBE_DIR"] = self.probe_dir
-        env["NO_AT_BRIDGE"] = "1"
+        command = ["dbus-run-session", "--", options.app]
+        bus_file = os.path.join(self.probe_dir, "bus")
+        if accessible:
+            command[2:] = ["sh", "-c", 'printf %s "$DBUS_SESSION_BUS_ADDRESS" > "$0.part" && mv "$0.part" "$0"'
+                           ' && exec "$1"', bus_file, options.app]
+        else:
+            env["NO_AT_BRIDGE"] = "1"
         self.stderr_path = os.path.join(self.probe_dir, "stderr.txt")
         self.stderr = open(self.stderr_path, "wb")
-        self.process = subprocess.Popen(["dbus-run-session", "--", options.app], env=env,
-                                        stdout=subprocess.DEVNULL, stderr=self.stderr,
+        self.process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=self.stderr,
                                         start_new_session=True)
+        if accessible:
+            wait_for(lambda: os.path.exists(bus_file), "the session bus's address")
+            with open(bus_file, encoding="utf-8") as f:
+                self.bus_address = f.read()
         self.window = wait_for(self._find_window, "the window \"Tarnwick\"")
         wait_for(lambda: self.probe("location.href + ' ' + document.readyState + ' ' +"
                                     " !!document.getElementById('result')") ==
@@ -178,7 +191,8 @@ class App:
         x(self.display, "xdotool", "key", *keys)
         time.sleep(0.2)
 
-    def state(self):
+    def state(self, timeout=10.0):
+        """The page's state; `timeout` covers a command that keeps the window busy."""
         return self.probe(
             "({ href: location.href,"
             "   path: document.getElementById('path').value,"
@@ -186,7 +200,22 @@ class App:
             "   button: document.getElementById('generateBtn').textContent,"
             "   disabled: document.getElementById('generateBtn').disabled,"
             "   theme: document.body.className,"
-            "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })")
+            "   active: Array.from(document.querySelectorAll('.theme-dot.active')).map(d => d.className) })",
+            timeout=timeout)
+
+    def browses(self):
+        """How many times the page's browseFolder has finished, with the
+        picker's answer taken into the field or left out. Counting starts at
+        the first call, which wraps the page's function."""
+        return self.probe(
+            "(() => { if (window.__browses === undefined) { const browse = window.browseFolder;"
+            " window.__browses = 0;"
+            " window.browseFolder = () => browse().finally(() => { window.__browses += 1; }); }"
+            " return window.__browses; })()")
+
+    def wait_for_browse(self, done, what):
+        """Waits until browseFolder has finished once more than `done` times."""
+        wait_for(lambda: self.browses() > done, "the page to take the picker's answer " + what, timeout=10)
 
     def close_window(self):
         subprocess.run([self.options.close_helper, self.window], env=self.display.env(), check=True)
@@ -457,11 +486,12 @@ def case_folder_picker(options, display, home):
 
     try:
         before = app.state()
+        done = app.browses()
         app.click(".browse-btn")
         wait_for(dialog_windows, "the folder picker")
         app.key("Escape")
         wait_for(lambda: not dialog_windows(), "the cancelled picker to close")
-        time.sleep(0.3)
+        app.wait_for_browse(done, "after Escape")
         check(app.state() == before, f"cancelling the picker changed the page: {app.state()}")
 
         app.click(".browse-btn")
@@ -474,6 +504,62 @@ def case_folder_picker(options, display, home):
         check(state["path"] == chosen, "the field holds %r" % state["path"])
         check(state["result"] == before["result"], "the status changed")
     finally:
+        app.stop()
+
+
+def case_folder_picker_undecodable(options, display, home):
+    """A folder whose name is not valid UTF-8, chosen in the picker, reaches
+    the field under its display name, which names no folder: the answer is
+    that no XML file was found, and no documents are written, neither for the
+    folder nor for the folder that the picker opened at."""
+    # Each folder holds a flow file; the odd one is the parent's only folder.
+    parent = os.path.join(home, "orders project")
+    odd = os.path.join(os.fsencode(parent), b"caf\xe9 project")
+    os.makedirs(odd)
+    for folder in (os.fsencode(parent), odd):
+        with open(os.path.join(folder, b"orders.xml"), "w", encoding="utf-8") as f:
+            f.write(MULE_XML)
+    before = {folder: sorted(os.listdir(folder)) for folder in (os.fsencode(parent), odd)}
+    app = App(options, display, home)
+    view = screen.Screen(display.name)
+    try:
+        app.click("#path")
+        app.type_text(parent)
+        wait_for(lambda: app.state()["path"] == parent, "the path field to hold the typed path", timeout=15)
+        app.click(".browse-btn")
+        # The picker opens at the folder in the field; Down selects the odd
+        # folder once the picker has listed it.
+        dialog = wait_for(lambda: x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
+                                    check_rc=False).split(), "the folder picker")[0]
+        info = x(display, "xwininfo", "-id", dialog)
+        dx, dy, width, height = (int(re.search(r"^\s*%s:\s+(-?\d+)" % key, info, re.M).group(1))
+                                 for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+        def selected_rows():
+            return view.grab(dx, dy, width, height).count(lambda r, g, b: (r, g, b) == (0x35, 0x84, 0xe4))
+
+        check(selected_rows() < 50, "the picker shows a selection before any key")
+
+        def select_the_folder():
+            x(display, "xdotool", "key", "Down")
+            return selected_rows() > 500
+
+        wait_for(select_the_folder, "the folder to be selected in the picker", timeout=20, interval=0.3)
+        x(display, "xdotool", "key", "alt+s")
+        wait_for(lambda: not x(display, "xdotool", "search", "--onlyvisible", "--name", "^Select Folder$",
+                               check_rc=False).split(), "the picker to close")
+        shown = parent + "/caf\ufffd project"
+        state = wait_for(lambda: (lambda s: s if s["path"] != parent else None)(app.state()),
+                         "the field to change from the folder that the picker opened at")
+        check(state["path"] == shown, "the field holds %r, not %r" % (state["path"], shown))
+        app.click("#generateBtn")
+        state = wait_for(lambda: (lambda s: s if s["result"].startswith(TEXTS["failure_prefix"]) else None)(
+            app.state()), "the generation to fail")
+        check(state["result"] == TEXTS["failure_prefix"] + "No XML files found", "the answer:\n" + state["result"])
+        after = {folder: sorted(os.listdir(folder)) for folder in (os.fsencode(parent), odd)}
+        check(after == before, "documents were written: %r" % after)
+    finally:
+        view.close()
         app.stop()
 
 
@@ -492,8 +578,10 @@ def case_bridge(options, display, home):
             record('type', bridge.invoke('generate_document', { projectPath: 7 }));
             record('raw', window.webkit.messageHandlers.tarnwick.postMessage({ kind: 'fs.readTextFile' }));
             record('files', bridge.dialog.open({ directory: false, multiple: true }));
+            record('odd options', bridge.dialog.open({ directory: 'yes', multiple: 0 }));
+            record('odd kind', window.webkit.messageHandlers.tarnwick.postMessage({ kind: 7 }));
             true""")
-        answers = wait_for(lambda: (lambda a: a if len(a) == 6 else None)(app.probe("window.__answers")),
+        answers = wait_for(lambda: (lambda a: a if len(a) == 8 else None)(app.probe("window.__answers")),
                            "the answers to the bridge calls")
         expected = {
             "plugin": ["rejected", "plugin fs|read_file not found"],
@@ -504,6 +592,8 @@ def case_bridge(options, display, home):
                                  "invalid type: integer `7`, expected a string"],
             "raw": ["resolved", {"ok": False, "value": "not allowed"}],
             "files": ["rejected", "only the selection of a single folder is offered"],
+            "odd options": ["rejected", "only the selection of a single folder is offered"],
+            "odd kind": ["resolved", {"ok": False, "value": "not allowed"}],
         }
         check(answers == expected, f"bridge answers: {answers}")
         # The page is served from memory exactly as dist/index.html stands.
@@ -542,6 +632,7 @@ CASES = {
     "context_menu": case_context_menu,
     "navigation_and_drop": case_navigation_and_drop,
     "folder_picker": case_folder_picker,
+    "folder_picker_undecodable": case_folder_picker_undecodable,
     "bridge": case_bridge,
     "no_display": case_no_display,
 }
