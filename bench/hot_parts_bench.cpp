@@ -71,7 +71,12 @@ void BM_DescribeSteps(benchmark::State& state) {
     const std::string& text = large_file();
     Result<XmlDocument> parsed = XmlDocument::parse(text);
     const XmlDocument& doc = parsed.value();
-    const ScriptResources resources = script_resources(project_folder);
+    const Result<Folder> project = Folder::open(project_folder);
+    if (!project) {
+        state.SkipWithError(project.error().c_str());
+        return;
+    }
+    const ScriptResources resources = script_resources(project.value());
     std::vector<XmlNode> flows;
     for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
         XmlNode node = doc.node(i);
@@ -119,11 +124,18 @@ void BM_DocxPacking(benchmark::State& state) {
     const DocxParts parts = build_docx_parts(build_docx_document(model()));
     std::size_t bytes = 0;
     for (const DocxPart& part : parts.parts) bytes += part.bytes.size();
-    const std::string scratch = (std::filesystem::temp_directory_path() / "tarnwick-bench-packing.docx").string();
+    const std::filesystem::path scratch_folder = std::filesystem::temp_directory_path();
+    const std::string scratch_name = "tarnwick-bench-packing.docx";
+    const std::filesystem::path scratch = scratch_folder / scratch_name;
+    const Result<Folder> folder = Folder::open(scratch_folder.string());
+    if (!folder) {
+        state.SkipWithError(folder.error().c_str());
+        return;
+    }
     for (auto _ : state) {
         state.PauseTiming();
         DocxParts copy = parts;
-        Result<OutputFile> file = OutputFile::create(scratch);
+        Result<OutputFile> file = OutputFile::create(folder.value(), scratch_name);
         if (!file) {
             state.SkipWithError(file.error().c_str());
             break;

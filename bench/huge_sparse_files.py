@@ -4,15 +4,17 @@
 A project is built whose folder holds, beside one small configuration file,
 sparse files that report gigabytes but take no room on disk: huge.xml (3 GiB),
 huger.xml (8 GiB) and a script resource huge.groovy (3 GiB) that the small
-file's script step names. tarnwick-generate runs over it once; the files
-must be refused by their size, so the run stays within a fraction of a second
-and a few megabytes, as it would without them.
+file's script step names, all refused by their size before a byte is read;
+and largest.xml, 2 GiB - 1 byte of NUL bytes, the largest file the parser
+takes, which is read piece by piece and refused at its first byte.
+tarnwick-generate runs over it once; the run must stay within a fraction of
+a second and a few megabytes, as it would without them.
 
 It prints the wall time and the peak resident memory of the run and fails
 (exit status 1) when either exceeds its bound, or when the documents are not
 what the small file alone gives.
 
-    huge_sparse_files.py [--generate PATH] [--max-seconds 2] [--max-megabytes 64]
+    huge_sparse_files.py [--generate PATH] [--max-seconds 1] [--max-megabytes 64]
 """
 
 import argparse
@@ -44,7 +46,7 @@ def sparse(path, size):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--generate", default="build/tools/tarnwick-generate")
-    parser.add_argument("--max-seconds", type=float, default=2.0)
+    parser.add_argument("--max-seconds", type=float, default=1.0)
     parser.add_argument("--max-megabytes", type=float, default=64.0)
     args = parser.parse_args()
 
@@ -55,6 +57,7 @@ def main():
             f.write(SMALL_FILE)
         sparse(os.path.join(mule, "huge.xml"), 3 * GIB)
         sparse(os.path.join(mule, "huger.xml"), 8 * GIB)
+        sparse(os.path.join(mule, "largest.xml"), 2 * GIB - 1)
         sparse(os.path.join(project, "src", "main", "resources", "huge.groovy"), 3 * GIB)
 
         start = time.perf_counter()

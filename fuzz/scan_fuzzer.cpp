@@ -222,7 +222,9 @@ void check_container(const std::string& file, const tarnwick::DocxParts& parts) 
             crc32_z(crc32_z(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data.data()), data.size());
         if (actual_crc != crc) fail("an entry's CRC-32 is not that of its data");
         if (data != expected_data) fail("an entry's data differs from its part");
-        if (!folder && !tarnwick::XmlDocument::parse(data, xml)) fail("a DOCX part read back is not well-formed XML");
+        if (!folder && tarnwick::XmlDocument::parse(data, xml) != tarnwick::XmlParseOutcome::Parsed) {
+            fail("a DOCX part read back is not well-formed XML");
+        }
         next_local = data_at + size;
     }
     if (next_local != directory_start || central != end_record) {
@@ -232,7 +234,10 @@ void check_container(const std::string& file, const tarnwick::DocxParts& parts) 
 
 void check_docx(const tarnwick::MuleProject& project, const std::string& path) {
     const tarnwick::DocxParts parts = tarnwick::build_docx_parts(tarnwick::build_docx_document(project));
-    tarnwick::Result<tarnwick::OutputFile> file = tarnwick::OutputFile::create(path);
+    const std::size_t slash = path.rfind('/');
+    const tarnwick::Result<tarnwick::Folder> folder = tarnwick::Folder::open(path.substr(0, slash));
+    if (!folder) fail("cannot open the scratch folder");
+    tarnwick::Result<tarnwick::OutputFile> file = tarnwick::OutputFile::create(folder.value(), path.substr(slash + 1));
     if (!file) fail("cannot create the DOCX document");
     if (!tarnwick::pack_docx(parts, std::move(file.value()))) fail("packing the DOCX document failed");
     check_container(read_file(path), parts);

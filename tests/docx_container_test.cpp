@@ -52,7 +52,10 @@ std::size_t open_descriptors() {
 }
 
 Status pack_to(const std::string& path, DocxParts parts) {
-    Result<OutputFile> file = OutputFile::create(path);
+    const std::filesystem::path at(path);
+    const Result<Folder> folder = Folder::open(at.parent_path().string());
+    if (!folder) return Error{folder.error()};
+    Result<OutputFile> file = OutputFile::create(folder.value(), at.filename().string());
     if (!file) return Error{file.error()};
     return pack_docx(std::move(parts), std::move(file.value()));
 }
@@ -162,7 +165,7 @@ TEST(DocxContainer, ADeviceIsRefusedBeforePackingAndLeavesNoDescriptor) {
     const std::size_t before = open_descriptors();
     const Status packed = pack_to("/dev/full", sample_parts());
     ASSERT_FALSE(packed);
-    EXPECT_EQ(packed.error(), kNotRegularFileError);
+    EXPECT_EQ(packed.error(), "full is not a regular file; it was not written");
     EXPECT_EQ(open_descriptors(), before);
 }
 

@@ -2,16 +2,21 @@
 // writing of all four documents, as the command runs them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
+#include "doc_generator/output_set.h"
 #include "main/command.h"
 #include "reader/project_scan.h"
 #include "support/test_support.h"
@@ -20,8 +25,10 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using tarnwick::testing::OpenWatch;
 using tarnwick::testing::read_file;
 using tarnwick::testing::ScratchDir;
+using Lines = std::vector<std::string>;
 
 using tarnwick::testing::kDocumentNames;
 
@@ -185,13 +192,15 @@ TEST(FaultCases, SymbolicLinkLoopsAreListedButNeverEntered) {
     EXPECT_TRUE(generated.ok()) << generated.error();
 }
 
-// Crafted project folders: something other than a regular file in one
-// document's place. The command answers with the I/O error's text, writes and
-// creates nothing outside the folder, and keeps the order of the set: the
-// documents before that one are written, those after it keep what an earlier
-// run left.
+// Crafted project folders: something other than a regular file of one name
+// in one document's place. The command answers with a text that names the
+// document, or the I/O error's text, writes and creates nothing outside the
+// folder, and keeps the order of the set: the documents before that one are
+// written, those after it keep what an earlier run left. ("{}" in an error
+// stands for the document's name.)
 TEST(FaultCases, ADocumentsPlaceHoldingALinkAFifoAFolderOrAReadOnlyFile) {
-    const std::string kLoop = "Too many levels of symbolic links (os error 40)";
+    const std::string kLink = "{} is a link; it was not written";
+    const std::string kNotRegular = "{} is not a regular file; it was not written";
     const struct {
         const char* what;
         std::function<void(const fs::path& place, const fs::path& outside)> make;
@@ -200,19 +209,22 @@ TEST(FaultCases, ADocumentsPlaceHoldingALinkAFifoAFolderOrAReadOnlyFile) {
     } obstacles[] = {
         {"a link to a file outside",
          [](const fs::path& place, const fs::path& outside) { fs::create_symlink(outside / "bashrc", place); },
-         [](const fs::path& place) { return fs::is_symlink(place); }, kLoop},
+         [](const fs::path& place) { return fs::is_symlink(place); }, kLink},
         {"a dangling link",
          [](const fs::path& place, const fs::path& outside) { fs::create_symlink(outside / "created", place); },
-         [](const fs::path& place) { return fs::is_symlink(place); }, kLoop},
+         [](const fs::path& place) { return fs::is_symlink(place); }, kLink},
+        {"a hard link to a file outside",
+         [](const fs::path& place, const fs::path& outside) { fs::create_hard_link(outside / "bashrc", place); },
+         [](const fs::path& place) { return fs::hard_link_count(place) == 2 && read_file(place) == "outside"; },
+         "{} has other hard links; it was not written"},
         {"a FIFO without a reader",
          [](const fs::path& place, const fs::path&) {
              ASSERT_EQ(::mkfifo(place.c_str(), 0666), 0);
              fs::permissions(place, fs::perms::all);
          },
-         [](const fs::path& place) { return fs::is_fifo(place); }, "No such device or address (os error 6)"},
+         [](const fs::path& place) { return fs::is_fifo(place); }, kNotRegular},
         {"a folder", [](const fs::path& place, const fs::path&) { fs::create_directory(place); },
-         [](const fs::path& place) { return fs::is_directory(place) && fs::is_empty(place); },
-         "Is a directory (os error 21)"},
+         [](const fs::path& place) { return fs::is_directory(place) && fs::is_empty(place); }, kNotRegular},
         {"a read-only file",
          [](const fs::path& place, const fs::path&) {
              std::ofstream(place) << "read-only";
@@ -238,7 +250,7 @@ TEST(FaultCases, ADocumentsPlaceHoldingALinkAFifoAFolderOrAReadOnlyFile) {
             obstacle.make(place, outside.path());
 
             const std::string project_path = project.str();
-            const std::string expected = obstacle.error;
+            const std::string expected = tarnwick::testing::filled(obstacle.error, {kDocumentNames[blocked]});
             int status = -1;
             EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(place, [&] {
                 status = tarnwick::testing::run_unprivileged([&] {
@@ -287,6 +299,191 @@ TEST(FaultCases, AConfigurationFileLargerThanTheParserTakesIsSkipped) {
     ASSERT_TRUE(scanned.ok());
     ASSERT_EQ(scanned.value().flows.size(), 1u);
     EXPECT_EQ(scanned.value().flows[0].name, "plain");
+}
+
+std::string named_flow(const std::string& name) { return "<mule><flow name=\"" + name + "\"><logger/></flow></mule>"; }
+
+Lines sorted_flow_names(const MuleProject& project) {
+    Lines names;
+    for (const MuleFlow& flow : project.flows) names.push_back(flow.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Crafted project folders: an XML file that is a link. A link that stays
+// inside the project is read as any file; one that leads outside, or any
+// absolute link, is skipped without its target ever being opened, be it a
+// file, a FIFO or a device.
+TEST(FaultCases, AnXmlFileThatIsALinkIsReadOnlyWhenItStaysInsideTheProject) {
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& project, const fs::path& outside)> make;
+        Lines flows;
+    } cases[] = {
+        {"a link to a file outside",
+         [](const fs::path& p, const fs::path& o) { fs::create_symlink(o / "private.xml", p / "src/main/mule/z.xml"); },
+         {"plain"}},
+        {"a relative link that leads outside",
+         [](const fs::path& p, const fs::path& o) {
+             fs::create_symlink("../../../../" + o.filename().string() + "/private.xml", p / "src/main/mule/z.xml");
+         },
+         {"plain"}},
+        {"a link to a FIFO outside",
+         [](const fs::path& p, const fs::path& o) { fs::create_symlink(o / "fifo", p / "src/main/mule/z.xml"); },
+         {"plain"}},
+        {"a link to a device outside",
+         [](const fs::path& p, const fs::path& o) { fs::create_symlink(o / "null", p / "src/main/mule/z.xml"); },
+         {"plain"}},
+        {"a link to the system's terminal multiplexer",
+         [](const fs::path& p, const fs::path&) { fs::create_symlink("/dev/ptmx", p / "src/main/mule/z.xml"); },
+         {"plain"}},
+        {"a link into a folder outside",
+         [](const fs::path& p, const fs::path& o) {
+             fs::create_directory_symlink(o, p / "src/main/outside");
+             fs::create_symlink("../outside/private.xml", p / "src/main/mule/z.xml");
+         },
+         {"plain"}},
+        {"a relative link to a file elsewhere in the project",
+         [](const fs::path& p, const fs::path&) {
+             std::ofstream(p / "shared/flows.xml") << named_flow("shared");
+             fs::create_symlink("../../../shared/flows.xml", p / "src/main/mule/z.xml");
+         },
+         {"plain", "shared", "shared"}},
+        {"an absolute link to a file of the project",
+         [](const fs::path& p, const fs::path&) {
+             std::ofstream(p / "shared/flows.xml") << named_flow("shared");
+             fs::create_symlink(p / "shared/flows.xml", p / "src/main/mule/z.xml");
+         },
+         {"plain", "shared"}},
+        {"a FIFO of the project",
+         [](const fs::path& p, const fs::path&) { ASSERT_EQ(::mkfifo((p / "shared/pipe.xml").c_str(), 0666), 0); },
+         {"plain"}},
+        {"a link to a FIFO of the project",
+         [](const fs::path& p, const fs::path&) {
+             ASSERT_EQ(::mkfifo((p / "shared/pipe").c_str(), 0666), 0);
+             fs::create_symlink("../../../shared/pipe", p / "src/main/mule/z.xml");
+         },
+         {"plain"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir project;
+        ScratchDir outside;
+        project.write("src/main/mule/a.xml", named_flow("plain"));
+        fs::create_directories(project.path() / "shared");
+        outside.write("private.xml", named_flow("private"));
+        ASSERT_EQ(::mkfifo((outside.path() / "fifo").c_str(), 0666), 0);
+        // A device node needs the right to make one; without it the link dangles.
+        (void)::mknod((outside.path() / "null").c_str(), S_IFCHR | 0666, makedev(1, 3));
+        c.make(project.path(), outside.path());
+
+        OpenWatch outside_watch(outside.path());
+        OpenWatch shared_watch(project.path() / "shared");
+        Result<MuleProject> scanned = Error{"not run"};
+        Result<std::string> generated = Error{"not run"};
+        EXPECT_TRUE(tarnwick::testing::returns_without_fifo_peer(outside.path() / "fifo", [&] {
+            scanned = scan_project(project.str());
+            generated = generate_document(project.str());
+        }));
+        ASSERT_TRUE(scanned.ok()) << scanned.error();
+        EXPECT_EQ(sorted_flow_names(scanned.value()), c.flows);
+        ASSERT_TRUE(generated.ok()) << generated.error();
+        EXPECT_EQ(read_file(project.path() / "mule_documentation.md").find("private"), std::string::npos);
+        EXPECT_EQ(outside_watch.opened(), Lines{});
+        // The folder itself is opened to be listed; of its files only flows.xml.
+        for (const std::string& name : shared_watch.opened()) {
+            if (!name.empty()) {
+                EXPECT_EQ(name, "flows.xml");
+            }
+        }
+    }
+}
+
+// A second process swaps a folder of the resources for a link to a folder
+// outside, and back, as fast as it can, while 5,000 script steps read their
+// resource from it: each read finds the folder or nothing, never the
+// outside file.
+TEST(FaultCases, AResourcesFolderSwappedForALinkOutsideDuringTheRunGivesNoOutsideByte) {
+    constexpr int kFiles = 10;
+    constexpr int kStepsPerFile = 500;
+    const struct {
+        const char* what;
+        bool absolute;
+    } cases[] = {{"an absolute link", true}, {"a relative link that leads out", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDir project;
+        ScratchDir outside;
+        project.write("src/main/resources/sub/a.groovy", "inside text");
+        outside.write("sub/a.groovy", "OUTSIDE SECRET");
+        const fs::path resources = project.path() / "src/main/resources";
+        if (c.absolute) {
+            fs::create_directory_symlink(outside.path() / "sub", resources / "swap");
+        } else {
+            fs::create_directory_symlink("../../../../" + outside.path().filename().string() + "/sub",
+                                         resources / "swap");
+        }
+        for (int f = 0; f < kFiles; ++f) {
+            std::string xml = "<mule><flow name=\"f" + std::to_string(f) + "\">";
+            for (int i = 0; i < kStepsPerFile; ++i) xml += "<script engine=\"groovy\" resource=\"sub/a.groovy\"/>";
+            xml += "</flow></mule>";
+            project.write("src/main/mule/f" + std::to_string(f) + ".xml", xml);
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<long> swaps{0};
+        std::thread swapper([&] {
+            const std::string sub = (resources / "sub").string();
+            const std::string swap = (resources / "swap").string();
+            while (!stop) {
+                if (::renameat2(AT_FDCWD, sub.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE) == 0) ++swaps;
+            }
+        });
+        const long swaps_before = [&] {
+            while (swaps < 10) std::this_thread::yield();
+            return swaps.load();
+        }();
+        Result<std::string> generated = generate_document(project.str());
+        const long swaps_during = swaps - swaps_before;
+        stop = true;
+        swapper.join();
+        ASSERT_TRUE(generated.ok()) << generated.error();
+        EXPECT_GT(swaps_during, 0);
+        for (const char* document : kDocumentNames) {
+            SCOPED_TRACE(document);
+            EXPECT_EQ(read_file(project.path() / document).find("OUTSIDE"), std::string::npos);
+        }
+    }
+}
+
+// A NUL byte in `projectPath`: the system's calls would end the path there.
+// Such a path names no folder: nothing is read and nothing is written, also
+// where the part before the NUL names a file or a folder.
+TEST(FaultCases, ANulInTheProjectPathNamesNoFolder) {
+    ScratchDir dir;
+    dir.write("project/flows.xml", kOneFlow);
+    const std::string project = dir.str() + "/project";
+    const std::string paths[] = {
+        project + "/flows.xml" + std::string(1, '\0') + ".xml",
+        project + std::string(1, '\0'),
+        project + std::string(1, '\0') + "/elsewhere",
+        std::string(1, '\0') + project,
+    };
+    OpenWatch watch(project);
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path.substr(path.size() - 12));
+        const CommandReply reply = command_handler("generate_document", {{"projectPath", path}});
+        EXPECT_FALSE(reply.resolved);
+        EXPECT_EQ(reply.text, "No XML files found");
+        const Result<MuleProject> scanned = scan_project(path);
+        ASSERT_FALSE(scanned.ok());
+        EXPECT_EQ(scanned.error(), "No XML files found");
+        const Status written = write_documentation(MuleProject{}, path + "/mule_documentation.docx");
+        EXPECT_FALSE(written.ok());
+    }
+    EXPECT_EQ(watch.opened(), Lines{});
+    EXPECT_EQ(read_file(project + "/flows.xml"), kOneFlow);
+    EXPECT_EQ(std::distance(fs::directory_iterator(project), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 // A value of two million URL starts before the one "@": each start is

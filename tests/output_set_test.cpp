@@ -56,7 +56,7 @@ TEST(OutputSet, StopsAtTheFirstDocumentThatCannotBeWritten) {
     fs::create_directory(dir.path() / "mule_documentation.md");  // cannot be opened as a file
     Status written = write_documentation(small_project(), dir.str() + "/mule_documentation.docx");
     ASSERT_FALSE(written.ok());
-    EXPECT_EQ(written.error(), "Is a directory (os error 21)");
+    EXPECT_EQ(written.error(), "mule_documentation.md is not a regular file; it was not written");
     EXPECT_GT(fs::file_size(dir.path() / "mule_documentation.docx"), 0u);
     EXPECT_EQ(read_file(dir.path() / "mule_documentation.json"), "earlier json");
     EXPECT_EQ(read_file(dir.path() / "mule_documentation.html"), "earlier html");

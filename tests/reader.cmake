@@ -37,3 +37,16 @@ set_tests_properties(client.sample_docx_in_python_docx_and_libreoffice PROPERTIE
   FIXTURES_REQUIRED sample_documents ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 180 LABELS slow)
 tarnwick_test_needs(TESTS client.sample_docx_in_python_docx_and_libreoffice PROGRAMS soffice pdftotext
   PYTHON_MODULES docx)
+
+# tarnwick-generate under a file-size limit and under address-space limits,
+# on a synthetic project too large for them: it answers with a text. The
+# sanitizers reserve terabytes of address space, so that build leaves it out.
+if(NOT TARNWICK_SANITIZE)
+  add_test(NAME client.generate_under_process_limits
+    COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_TEST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/clients/tool_limits_check.py
+            $<TARGET_FILE:tarnwick-generate> ${CMAKE_SOURCE_DIR}/bench/make_project.py
+            ${CMAKE_CURRENT_BINARY_DIR}/process-limits)
+  set_tests_properties(client.generate_under_process_limits PROPERTIES
+    ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 120 LABELS slow)
+  tarnwick_test_needs(TESTS client.generate_under_process_limits PYTHON)
+endif()

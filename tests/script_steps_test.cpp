@@ -21,7 +21,9 @@ using tarnwick::testing::ScratchDir;
 std::string script_of(const std::string& xml, const std::string& project_path = "/nonexistent") {
     Result<XmlDocument> parsed = XmlDocument::parse(xml);
     if (!parsed.ok()) return "fixture does not parse";
-    return describe_script(parsed.value().document().first_child(), script_resources(project_path));
+    const Result<Folder> project = Folder::open(project_path);
+    const ScriptResources resources = project ? script_resources(project.value()) : ScriptResources{};
+    return describe_script(parsed.value().document().first_child(), resources);
 }
 
 std::string transform_of(const std::string& xml) {
@@ -62,8 +64,11 @@ TEST(ScriptRule, ReadsResourcesInsideTheProjectOnly) {
     outside.write("secret.txt", "private key");
     namespace fs = std::filesystem;
     fs::create_symlink(outside.path() / "secret.txt", project.path() / "src/main/resources/link.groovy");
+    fs::create_symlink("scripts/a.groovy", project.path() / "src/main/resources/inner-link.groovy");
+    fs::create_symlink("../resources/scripts/a.groovy", project.path() / "src/main/resources/out-and-back.groovy");
+    // An absolute link is not followed, even to a file of the folder.
     fs::create_symlink(project.path() / "src/main/resources/scripts/a.groovy",
-                       project.path() / "src/main/resources/inner-link.groovy");
+                       project.path() / "src/main/resources/absolute-link.groovy");
 
     const std::string prefix = "Execute groovy script logic\n\nScript File:\n";
     const struct {
@@ -73,6 +78,13 @@ TEST(ScriptRule, ReadsResourcesInsideTheProjectOnly) {
         {"scripts/a.groovy", "\n\nScript Content:\nline one\r\nline two\n"},
         {"scripts/../scripts/a.groovy", "\n\nScript Content:\nline one\r\nline two\n"},
         {"inner-link.groovy", "\n\nScript Content:\nline one\r\nline two\n"},
+        // Joined as ".../resources/" and the name: a leading slash adds an empty name.
+        {"/scripts/a.groovy", "\n\nScript Content:\nline one\r\nline two\n"},
+        {"//scripts/a.groovy", "\n\nScript Content:\nline one\r\nline two\n"},
+        {"absolute-link.groovy", ""},
+        // Nothing leads out of the folder, not even to come back into it.
+        {"../resources/scripts/a.groovy", ""},
+        {"out-and-back.groovy", ""},
         {"missing.groovy", ""},
         {"scripts", ""},
         {"bad.groovy", ""},
@@ -112,9 +124,21 @@ TEST(ScriptRule, ResourcesFolderIsTheProjectsOwn) {
         {"a resource linked to another file of the folder",
          [](const fs::path& p) {
              put(p / "src/main/resources/etc/passwd", "inside");
-             fs::create_symlink(p / "src/main/resources/etc/passwd", p / "src/main/resources/a.groovy");
+             fs::create_symlink("etc/passwd", p / "src/main/resources/a.groovy");
          },
          "a.groovy", true},
+        {"a resource linked to another file of the folder by its absolute path",
+         [](const fs::path& p) {
+             put(p / "src/main/resources/etc/passwd", "inside");
+             fs::create_symlink(p / "src/main/resources/etc/passwd", p / "src/main/resources/a.groovy");
+         },
+         "a.groovy", false},
+        {"a resource linked to the system's own file",
+         [](const fs::path& p) {
+             fs::create_directories(p / "src/main/resources");
+             fs::create_symlink("/etc/passwd", p / "src/main/resources/a.groovy");
+         },
+         "a.groovy", false},
         {"resources linked to a folder outside",
          [&](const fs::path& p) {
              fs::create_directories(p / "src/main");
@@ -138,6 +162,19 @@ TEST(ScriptRule, ResourcesFolderIsTheProjectsOwn) {
              put(p / "shared/etc/passwd", "shared");
              fs::create_directories(p / "src/main");
              fs::create_directory_symlink(p / "shared", p / "src/main/resources");
+         },
+         "etc/passwd", false},
+        {"resources linked relatively to another folder of the project",
+         [](const fs::path& p) {
+             put(p / "shared/etc/passwd", "shared");
+             fs::create_directories(p / "src/main");
+             fs::create_directory_symlink("../../shared", p / "src/main/resources");
+         },
+         "etc/passwd", false},
+        {"src linked relatively to another folder of the project",
+         [](const fs::path& p) {
+             put(p / "elsewhere/main/resources/etc/passwd", "elsewhere");
+             fs::create_directory_symlink("elsewhere", p / "src");
          },
          "etc/passwd", false},
         {"a sibling resources-old folder",

@@ -2,11 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "model/file_system.h"
+#include "support/test_support.h"
 
 namespace tarnwick {
 namespace {
+
+using tarnwick::testing::ScratchDir;
 
 std::string nested(std::size_t depth) {
     std::string xml;
@@ -129,10 +137,100 @@ TEST(XmlDocument, ParsingIntoTheSameDocumentAgainForgetsTheLastText) {
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 60));
         XmlDocument fresh;
-        const bool accepted = XmlDocument::parse(text, fresh);
-        ASSERT_EQ(XmlDocument::parse(text, reused), accepted);
-        if (accepted) {
+        const XmlParseOutcome outcome = XmlDocument::parse(text, fresh);
+        ASSERT_EQ(XmlDocument::parse(text, reused), outcome);
+        if (outcome == XmlParseOutcome::Parsed) {
             EXPECT_EQ(dump(reused), dump(fresh));
+        }
+    }
+}
+
+// A file is read in pieces of 256 KiB: a character, a name or a text split
+// between two pieces changes nothing, and a file answers as its whole text
+// does, also when it is parsed into a document that held another file.
+TEST(XmlDocument, AFileParsesPieceByPieceAsItsWholeTextDoes) {
+    std::string big = "\xEF\xBB\xBF<root xmlns:p=\"urn:p\">";
+    while (big.size() < 700 * 1024) {
+        big += "<p:item name=\"caf\xC3\xA9 \xE2\x82\xAC\">\xF0\x9F\x98\x80 text &amp; more</p:item>";
+    }
+    // Characters across the first two piece boundaries, in a text of their own.
+    for (const auto& [boundary, character] : {std::pair<std::size_t, std::string>{256 * 1024, "\xF0\x9F\x98\x80"},
+                                              std::pair<std::size_t, std::string>{512 * 1024, "\xE2\x82\xAC"}}) {
+        const std::size_t open = big.rfind("<p:item", boundary - 8);
+        big.insert(open, "<t>" + std::string(boundary - 1 - open - 3, 'a') + character + "</t>");
+    }
+    big += "<!-- the end --></root>";
+    const std::string cut_in_a_character = big.substr(0, big.size() - 20) + "\xF0\x9F";
+    std::string invalid_late = big;
+    invalid_late[600 * 1024] = '\xFF';
+    std::string malformed_late = big;
+    malformed_late[500 * 1024] = '<';
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"a document over three pieces", big},
+        {"one that ends inside a character", cut_in_a_character},
+        {"a byte that is not UTF-8 in the third piece", invalid_late},
+        {"a markup error in the second piece", malformed_late},
+        {"a small document", R"(<a xmlns:p="urn:n"><p:b x="1" p:y="2">t<!--c--></p:b><?pi d?></a>)"},
+        {"an empty file", ""},
+        {"a document type declaration", "<!DOCTYPE a><a/>"},
+        {"latin-1", "<a>caf\xE9</a>"},
+        {"nesting too deep", nested(257)},
+    };
+    ScratchDir dir;
+    XmlDocument from_file;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = dir.write("a.xml", c.text);
+        XmlDocument from_text;
+        const XmlParseOutcome expected = XmlDocument::parse(c.text, from_text);
+        InputFile file = InputFile::open(path.string());
+        ASSERT_TRUE(file.is_open());
+        ASSERT_EQ(XmlDocument::parse_file(file, from_file), expected);
+        if (expected == XmlParseOutcome::Parsed) {
+            EXPECT_EQ(dump(from_file), dump(from_text));
+        }
+    }
+    EXPECT_EQ(XmlDocument::parse(big, from_file), XmlParseOutcome::Parsed);
+    EXPECT_EQ(XmlDocument::parse(cut_in_a_character, from_file), XmlParseOutcome::Refused);
+}
+
+// What is refused early is not read further: a file too large by its size
+// is not read at all, and one that is not well-formed is read no further
+// than the piece that holds its first error. The files are sparse: they
+// report gigabytes and take no room.
+TEST(XmlDocument, AFileIsRefusedWithoutReadingTheRest) {
+    ScratchDir dir;
+    const struct {
+        const char* what;
+        std::uint64_t size;
+        std::string start;
+    } cases[] = {
+        {"one byte over the limit", std::uint64_t{kMaxXmlTextBytes} + 1, "<a>"},
+        {"the limit itself, NUL bytes", kMaxXmlTextBytes, std::string(1, '\0')},
+        {"a gigabyte after a bad start", std::uint64_t{1} << 30, "<a><"},
+    };
+    XmlDocument doc;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path path = dir.path() / "sparse.xml";
+        tarnwick::testing::write_sparse_file(path, c.size);
+        {
+            std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+            out.write(c.start.data(), static_cast<std::streamsize>(c.start.size()));
+        }
+        InputFile file = InputFile::open(path.string());
+        ASSERT_TRUE(file.is_open());
+        EXPECT_EQ(XmlDocument::parse_file(file, doc), XmlParseOutcome::Refused);
+        // The next read goes on where the parse stopped: far from the end.
+        char next[4] = {};
+        const std::optional<std::size_t> read = file.read(next, sizeof next);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(*read, sizeof next);
+        if (c.size > kMaxXmlTextBytes) {
+            EXPECT_EQ(std::string(next, 3), c.start);  // nothing read before
         }
     }
 }
@@ -202,11 +300,12 @@ TEST(XmlDocument, NamespaceNamesOfElements) {
     // A document parsed into storage that held another one before: the
     // names are the second document's own.
     XmlDocument doc;
-    ASSERT_TRUE(XmlDocument::parse("<a xmlns=\"urn:earlier\" xmlns:p=\"urn:other\"><p:b/></a>", doc));
-    ASSERT_TRUE(
-        XmlDocument::parse("<root xmlns=\"urn:default\" xmlns:p=\"urn:p\" xmlns:q=\"urn:p\">"
-                           "<p:a/><q:a/><b xmlns=\"\"/><c/><p:d xmlns:p=\"urn:rebound\"/><p:e/></root>",
-                           doc));
+    ASSERT_EQ(XmlDocument::parse("<a xmlns=\"urn:earlier\" xmlns:p=\"urn:other\"><p:b/></a>", doc),
+              XmlParseOutcome::Parsed);
+    ASSERT_EQ(XmlDocument::parse("<root xmlns=\"urn:default\" xmlns:p=\"urn:p\" xmlns:q=\"urn:p\">"
+                                 "<p:a/><q:a/><b xmlns=\"\"/><c/><p:d xmlns:p=\"urn:rebound\"/><p:e/></root>",
+                                 doc),
+              XmlParseOutcome::Parsed);
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < doc.node_count(); ++i) {
         if (doc.node(i).is_element()) names.emplace_back(doc.node(i).namespace_name());

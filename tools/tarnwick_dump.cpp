@@ -1,9 +1,11 @@
 // tarnwick-dump PROJECT_PATH: reads a Mule project and prints its
 // documentation model as JSON, to see what the reader found.
 #include <cstdio>
+#include <new>
 #include <string>
 
 #include "doc_generator/json_document.h"
+#include "model/file_system.h"
 #include "reader/project_scan.h"
 
 int main(int argc, char** argv) {
@@ -11,17 +13,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: tarnwick-dump PROJECT_PATH\n");
         return 2;
     }
-    tarnwick::Result<tarnwick::MuleProject> project = tarnwick::scan_project(argv[1]);
-    if (!project) {
-        std::fprintf(stderr, "%s\n", project.error().c_str());
+    tarnwick::ignore_file_size_signal();
+    try {
+        tarnwick::Result<tarnwick::MuleProject> project = tarnwick::scan_project(argv[1]);
+        if (!project) {
+            std::fprintf(stderr, "%s\n", project.error().c_str());
+            return 1;
+        }
+        tarnwick::Result<std::string> json = tarnwick::build_json(project.value());
+        if (!json) {
+            std::fprintf(stderr, "%s\n", json.error().c_str());
+            return 1;
+        }
+        std::fwrite(json.value().data(), 1, json.value().size(), stdout);
+        std::fputc('\n', stdout);
+        return 0;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s\n", tarnwick::kOutOfMemoryError.data());
         return 1;
     }
-    tarnwick::Result<std::string> json = tarnwick::build_json(project.value());
-    if (!json) {
-        std::fprintf(stderr, "%s\n", json.error().c_str());
-        return 1;
-    }
-    std::fwrite(json.value().data(), 1, json.value().size(), stdout);
-    std::fputc('\n', stdout);
-    return 0;
 }

@@ -1,5 +1,7 @@
 #include "doc_generator/output_set.h"
 
+#include <new>
+#include <string_view>
 #include <utility>
 
 #include "doc_generator/docx/docx_container.h"
@@ -14,12 +16,50 @@ namespace tarnwick {
 
 namespace {
 
-// `docx_path` with its final ".docx" replaced by `extension`.
-std::string sibling_path(const std::string& docx_path, std::string_view extension) {
+// The document's name with its final ".docx" replaced by `extension`.
+std::string sibling_name(std::string_view docx_name, std::string_view extension) {
     constexpr std::size_t kDocxExtensionLength = 5;  // ".docx"
-    std::string path = docx_path.substr(0, docx_path.size() - kDocxExtensionLength);
-    path += extension;
-    return path;
+    std::string name(docx_name.substr(0, docx_name.size() - kDocxExtensionLength));
+    name += extension;
+    return name;
+}
+
+Status write_documents(const MuleProject& model, const std::string& docx_path) {
+    // The four documents lie in the folder of `docx_path`, opened once, so
+    // that all four land in that one folder, each opened there by its name.
+    const std::size_t slash = docx_path.rfind('/');
+    const std::string folder_path = slash == std::string::npos ? std::string(".")
+                                    : slash == 0               ? std::string("/")
+                                                               : docx_path.substr(0, slash);
+    const std::string_view docx_name = std::string_view(docx_path).substr(slash == std::string::npos ? 0 : slash + 1);
+
+    DocxParts parts = build_docx_parts(build_docx_document(model));
+    // Refused before the file is touched, so that the earlier document stays.
+    if (!fits_without_zip64(parts)) return Error{std::string(kLargeFileError)};
+    const Result<Folder> folder = Folder::open(folder_path);
+    if (!folder) return Error{folder.error()};
+    {
+        Result<OutputFile> file = OutputFile::create(folder.value(), docx_name);
+        if (!file) return Error{file.error()};
+        Status packed = pack_docx(std::move(parts), std::move(file).value());
+        if (!packed) return packed;
+    }
+
+    if (Status written = write_whole_file(folder.value(), sibling_name(docx_name, ".md"), build_markdown(model));
+        !written) {
+        return written;
+    }
+
+    {
+        Result<std::string> json = build_json(model);
+        if (!json) return Error{json.error()};
+        if (Status written = write_whole_file(folder.value(), sibling_name(docx_name, ".json"), json.value());
+            !written) {
+            return written;
+        }
+    }
+
+    return write_whole_file(folder.value(), sibling_name(docx_name, ".html"), build_html_page(model));
 }
 
 }  // namespace
@@ -27,28 +67,13 @@ std::string sibling_path(const std::string& docx_path, std::string_view extensio
 Status write_documentation(MuleProject project, const std::string& docx_path) {
     // The model is released when this call returns, whatever the outcome.
     const MuleProject model = std::move(project);
-
-    {
-        DocxParts parts = build_docx_parts(build_docx_document(model));
-        Result<OutputFile> file = OutputFile::create(docx_path);
-        if (!file) return Error{file.error()};
-        Status packed = pack_docx(std::move(parts), std::move(file).value());
-        if (!packed) return packed;
+    try {
+        return write_documents(model, docx_path);
+    } catch (const std::bad_alloc&) {
+        // Every document is built whole before its file is opened, so the
+        // one whose building ran out of memory keeps its earlier content.
+        return Error{std::string(kOutOfMemoryError)};
     }
-
-    if (Status written = write_whole_file(sibling_path(docx_path, ".md"), build_markdown(model)); !written) {
-        return written;
-    }
-
-    {
-        Result<std::string> json = build_json(model);
-        if (!json) return Error{json.error()};
-        if (Status written = write_whole_file(sibling_path(docx_path, ".json"), json.value()); !written) {
-            return written;
-        }
-    }
-
-    return write_whole_file(sibling_path(docx_path, ".html"), build_html_page(model));
 }
 
 }  // namespace tarnwick

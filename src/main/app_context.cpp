@@ -7,6 +7,7 @@
 
 #include "main/app_assets.h"
 #include "main/command.h"
+#include "model/file_system.h"
 
 namespace tarnwick {
 
@@ -39,6 +40,8 @@ const ShellContext& app_context() {
 }
 
 int run_app() {
+    // A document that reaches the file-size limit fails with its error.
+    ignore_file_size_signal();
     // The shell's defaults with one handler of command calls, run with the
     // application context.
     Status run = run_shell(app_context(), handle_command);

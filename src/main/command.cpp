@@ -1,5 +1,6 @@
 #include "main/command.h"
 
+#include <new>
 #include <utility>
 
 #include "doc_generator/output_set.h"
@@ -30,33 +31,46 @@ std::string describe_json_type(const nlohmann::json& value) {
 }  // namespace
 
 Result<std::string> generate_document(std::string project_path) {
-    Result<MuleProject> project = scan_project(project_path);
-    if (!project) return Error{project.error()};
-    std::string docx_path = std::move(project_path) + "/mule_documentation.docx";
-    Status written = write_documentation(std::move(project).value(), docx_path);
-    if (!written) return Error{written.error()};
-    return docx_path;
+    try {
+        // No folder's path holds a NUL byte, and the system's calls would end
+        // the path there and read, and write, whatever its first part names:
+        // such a path names no folder.
+        if (project_path.find('\0') != std::string::npos) return Error{std::string(kNoXmlFilesError)};
+        Result<MuleProject> project = scan_project(project_path);
+        if (!project) return Error{project.error()};
+        std::string docx_path = std::move(project_path) + "/mule_documentation.docx";
+        Status written = write_documentation(std::move(project).value(), docx_path);
+        if (!written) return Error{written.error()};
+        return docx_path;
+    } catch (const std::bad_alloc&) {
+        return Error{std::string(kOutOfMemoryError)};
+    }
 }
 
 CommandReply command_handler(std::string_view command, const nlohmann::json& args) {
-    if (command != kCommandName) {
-        return {false, "command " + std::string(command) + " not found"};
+    try {
+        if (command != kCommandName) {
+            return {false, "command " + std::string(command) + " not found"};
+        }
+        const nlohmann::json* argument = nullptr;
+        if (args.is_object()) {
+            auto found = args.find("projectPath");
+            if (found != args.end()) argument = &*found;
+        }
+        if (argument == nullptr) {
+            return {false, std::string(kArgumentPrefix) + "command generate_document missing required key projectPath"};
+        }
+        if (!argument->is_string()) {
+            return {false, std::string(kArgumentPrefix) + "invalid type: " + describe_json_type(*argument) +
+                               ", expected a string"};
+        }
+        Result<std::string> outcome = generate_document(argument->get<std::string>());
+        if (!outcome) return {false, outcome.error()};
+        return {true, std::move(outcome).value()};
+    } catch (const std::bad_alloc&) {
+        // The answer is short enough to need no memory of its own.
+        return {false, std::string(kOutOfMemoryError)};
     }
-    const nlohmann::json* argument = nullptr;
-    if (args.is_object()) {
-        auto found = args.find("projectPath");
-        if (found != args.end()) argument = &*found;
-    }
-    if (argument == nullptr) {
-        return {false, std::string(kArgumentPrefix) + "command generate_document missing required key projectPath"};
-    }
-    if (!argument->is_string()) {
-        return {false, std::string(kArgumentPrefix) + "invalid type: " + describe_json_type(*argument) +
-                           ", expected a string"};
-    }
-    Result<std::string> outcome = generate_document(argument->get<std::string>());
-    if (!outcome) return {false, outcome.error()};
-    return {true, std::move(outcome).value()};
 }
 
 }  // namespace tarnwick

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -36,5 +37,9 @@ struct Done {};
 using Status = Result<Done>;
 
 inline Status success() { return Status(Done{}); }
+
+// The text of every failure to get memory, wherever it happens during a
+// command; it reaches the user as any other error does.
+inline constexpr std::string_view kOutOfMemoryError = "out of memory";
 
 }  // namespace tarnwick

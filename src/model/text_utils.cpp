@@ -1,5 +1,8 @@
 #include "model/text_utils.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "model/byte_scan.h"
 
 namespace tarnwick {
@@ -45,6 +48,51 @@ std::size_t utf8_sequence_length(std::string_view s) {
     const LeadByte lead = classify_lead(first);
     if (lead.length == 0) return 0;
     return fitting_prefix(s, lead) == lead.length ? lead.length : 0;
+}
+
+namespace {
+
+// Whether `s` is the start of a well-formed sequence that needs more bytes.
+bool is_sequence_start(std::string_view s) {
+    const LeadByte lead = classify_lead(static_cast<unsigned char>(s[0]));
+    return s.size() < lead.length && fitting_prefix(s, lead) == s.size();
+}
+
+}  // namespace
+
+bool Utf8Check::feed(std::string_view piece) {
+    std::size_t i = 0;
+    if (held_ > 0) {
+        // The held start of a character, completed from the new piece.
+        char joined[4];
+        std::memcpy(joined, held_bytes_, held_);
+        const std::size_t taken = std::min(piece.size(), sizeof joined - held_);
+        std::memcpy(joined + held_, piece.data(), taken);
+        const std::string_view character(joined, held_ + taken);
+        const std::size_t length = utf8_sequence_length(character);
+        if (length == 0) {
+            if (!is_sequence_start(character)) return false;
+            std::memcpy(held_bytes_, joined, character.size());
+            held_ = character.size();
+            return true;
+        }
+        i = length - held_;
+        held_ = 0;
+    }
+    while (i < piece.size()) {
+        i = skip_ascii(piece, i);
+        if (i >= piece.size()) break;
+        const std::string_view rest = piece.substr(i);
+        const std::size_t length = utf8_sequence_length(rest);
+        if (length == 0) {
+            if (!is_sequence_start(rest)) return false;
+            std::memcpy(held_bytes_, rest.data(), rest.size());
+            held_ = rest.size();
+            return true;
+        }
+        i += length;
+    }
+    return true;
 }
 
 std::size_t utf8_invalid_length(std::string_view s) {

@@ -13,6 +13,21 @@ namespace tarnwick {
 // nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view bytes);
 
+// The UTF-8 check for a text that arrives in pieces, such as a file read
+// piece by piece: a character may be split between two pieces. Fed the
+// pieces in order, it accepts exactly what is_valid_utf8 accepts whole.
+class Utf8Check {
+public:
+    // False at the first ill-formed sequence.
+    bool feed(std::string_view piece);
+    // Whether the text so far ends on a whole character.
+    bool complete() const { return held_ == 0; }
+
+private:
+    char held_bytes_[4] = {};  // the start of a character that the next piece completes
+    std::size_t held_ = 0;
+};
+
 // The length of the well-formed UTF-8 sequence at the start of `bytes`, or 0
 // when the bytes there do not begin one (or `bytes` is empty).
 std::size_t utf8_sequence_length(std::string_view bytes);

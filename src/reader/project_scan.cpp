@@ -1,6 +1,7 @@
 #include "reader/project_scan.h"
 
 #include <array>
+#include <new>
 #include <utility>
 
 #include "model/file_system.h"
@@ -97,54 +98,94 @@ bool is_xml_file(std::string_view path) {
     return lower(extension[0]) == 'x' && lower(extension[1]) == 'm' && lower(extension[2]) == 'l';
 }
 
-std::vector<std::string> collect_xml_files(const std::string& project_path) {
-    std::vector<std::string> files;
+namespace {
+
+// The path filter and the walk's rules for one entry: whether it is kept as
+// an XML file of the project. Folders that everything below is excluded
+// from anyway are not entered; the start itself always is.
+bool keep_entry(DirectoryWalk& walk, const WalkEntry& entry, std::size_t start_length) {
     // The filter looks at the path's bytes: its texts are ASCII, which the
     // path's UTF-8 text holds exactly where the bytes do.
-    walk_directory(project_path, [&](const WalkEntry& entry) {
-        for (std::string_view part : kExcludedPathParts) {
-            if (entry.path.find(part) != std::string_view::npos) return false;
+    for (std::string_view part : kExcludedPathParts) {
+        if (entry.path.find(part) != std::string_view::npos) {
+            walk.skip_contents();
+            return false;
         }
-        if (is_xml_file(entry.path)) files.emplace_back(entry.path);
-        // Everything below these folders is excluded by its path anyway; the
-        // start itself is always entered.
-        return entry.path.size() == project_path.size() || !is_excluded_folder_name(entry.name);
-    });
+    }
+    if (entry.path.size() != start_length && is_excluded_folder_name(entry.name)) walk.skip_contents();
+    return is_xml_file(entry.path);
+}
+
+// Adds the configurations and flows of one parsed file.
+void add_file(const XmlDocument& doc, std::string_view path, const ScriptResources& resources, MuleProject& project) {
+    // The name as the documents show it; the path stays as the file system
+    // gave it.
+    const std::string file_name = utf8_lossy(last_path_name(path));
+    const std::uint32_t end = doc.node_count();
+    for (std::uint32_t i = 0; i < end; ++i) {
+        const XmlNode node = doc.node(i);
+        if (node.is_element() && is_config_element(node.local_name())) {
+            project.configs.push_back(read_config(node));
+        }
+    }
+    for (std::uint32_t i = 0; i < end; ++i) {
+        const XmlNode node = doc.node(i);
+        if (node.is_element() && (node.local_name() == "flow" || node.local_name() == "sub-flow")) {
+            project.flows.push_back(read_flow(node, file_name, resources));
+        }
+    }
+}
+
+// The scan, reading each XML file as the walk comes to it, while its folder
+// is at hand. A shortage of descriptors or memory ends it with an error:
+// files must never go missing from the model for want of either.
+Result<MuleProject> scan(const std::string& project_path) {
+    DirectoryWalk walk(project_path);
+    const ScriptResources resources =
+        walk.start_folder() != nullptr ? script_resources(*walk.start_folder()) : ScriptResources{};
+    MuleProject project;
+    bool found = false;
+    // One file's document at a time: each file replaces the one before it,
+    // in storage that is kept from file to file.
+    XmlDocument doc;
+    while (const WalkEntry* entry = walk.next()) {
+        if (!keep_entry(walk, *entry, project_path.size())) continue;
+        found = true;
+        // A folder or a device named like an XML file cannot be read as one.
+        if (entry->kind == EntryKind::Folder || entry->kind == EntryKind::Other) continue;
+        XmlParseOutcome parsed;
+        {
+            InputFile file = walk.open_file();
+            if (is_shortage(file.error())) return Error{shortage_text(file.error())};
+            parsed = XmlDocument::parse_file(file, doc);
+        }
+        if (parsed == XmlParseOutcome::OutOfMemory) return Error{std::string(kOutOfMemoryError)};
+        if (parsed == XmlParseOutcome::Refused) continue;
+        add_file(doc, entry->path, resources, project);
+        if (resources.shortage != 0) return Error{shortage_text(resources.shortage)};
+    }
+    if (walk.shortage() != 0) return Error{shortage_text(walk.shortage())};
+    if (!found) return Error{std::string(kNoXmlFilesError)};
+    return project;
+}
+
+}  // namespace
+
+std::vector<std::string> collect_xml_files(const std::string& project_path) {
+    std::vector<std::string> files;
+    DirectoryWalk walk(project_path);
+    while (const WalkEntry* entry = walk.next()) {
+        if (keep_entry(walk, *entry, project_path.size())) files.emplace_back(entry->path);
+    }
     return files;
 }
 
 Result<MuleProject> scan_project(const std::string& project_path) {
-    const std::vector<std::string> files = collect_xml_files(project_path);
-    if (files.empty()) return Error{"No XML files found"};
-
-    MuleProject project;
-    const ScriptResources resources = script_resources(project_path);
-    // One file's text and document at a time: each file replaces the one
-    // before it, in storage that is kept from file to file.
-    std::string text;
-    XmlDocument doc;
-    for (const std::string& path : files) {
-        if (!read_text_file(path, kMaxXmlTextBytes, text)) continue;
-        if (!XmlDocument::parse(text, doc)) continue;
-        // The name as the documents show it; the path stays as the file
-        // system gave it.
-        const std::string file_name = utf8_lossy(last_path_name(path));
-
-        const std::uint32_t end = doc.node_count();
-        for (std::uint32_t i = 0; i < end; ++i) {
-            const XmlNode node = doc.node(i);
-            if (node.is_element() && is_config_element(node.local_name())) {
-                project.configs.push_back(read_config(node));
-            }
-        }
-        for (std::uint32_t i = 0; i < end; ++i) {
-            const XmlNode node = doc.node(i);
-            if (node.is_element() && (node.local_name() == "flow" || node.local_name() == "sub-flow")) {
-                project.flows.push_back(read_flow(node, file_name, resources));
-            }
-        }
+    try {
+        return scan(project_path);
+    } catch (const std::bad_alloc&) {
+        return Error{std::string(kOutOfMemoryError)};
     }
-    return project;
 }
 
 }  // namespace tarnwick

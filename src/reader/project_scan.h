@@ -10,9 +10,13 @@
 
 namespace tarnwick {
 
+// The scan's one error of its own.
+inline constexpr std::string_view kNoXmlFilesError = "No XML files found";
+
 // Walks `project_path`, reads every XML file outside target, .git and
-// node_modules folders, and builds the model. The one error is
-// "No XML files found".
+// node_modules folders, and builds the model. The one error of the project's
+// own is "No XML files found"; a run that runs out of memory or descriptors
+// fails with that shortage's text rather than leave files out.
 Result<MuleProject> scan_project(const std::string& project_path);
 
 // The paths of the project's XML files, in walk order, as the file system

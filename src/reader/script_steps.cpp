@@ -1,5 +1,6 @@
 #include "reader/script_steps.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -29,25 +30,19 @@ constexpr std::array kTransformTargets{
 
 }  // namespace
 
-ScriptResources script_resources(const std::string& project_path) {
-    std::optional<std::string> root = real_path(project_path);
-    if (!root) return {};
-    if (root->back() != '/') *root += '/';
-    *root += "src/main/resources/";
-    return {std::move(*root)};
+ScriptResources script_resources(const Folder& project) {
+    return ScriptResources{FolderBelow(project, {"src", "main", "resources"})};
 }
 
 std::optional<std::string> read_script_resource(const ScriptResources& resources, std::string_view resource_name) {
-    if (resources.folder.empty()) return std::nullopt;
-    if (!resource_name.empty() && resource_name.front() == '/') return std::nullopt;
-    std::string path = resources.folder;
-    path += resource_name;
-    const std::optional<std::string> real_file = real_path(path);
-    // The folder ends in a separator, so a match ends on a whole name: a
-    // sibling folder such as resources-old is outside.
-    if (!real_file || !real_file->starts_with(resources.folder)) return std::nullopt;
+    // "resources/" followed by "/r.groovy" names resources/r.groovy.
+    const std::size_t names = resource_name.find_first_not_of('/');
+    InputFile file = resources.folder.open_beneath(resource_name.substr(std::min(names, resource_name.size())));
     // Script resources share the bound of the configuration files.
-    return read_text_file(*real_file, kMaxXmlTextBytes);
+    std::string text;
+    if (read_text(file, kMaxXmlTextBytes, text)) return text;
+    if (is_shortage(file.error()) && resources.shortage == 0) resources.shortage = file.error();
+    return std::nullopt;
 }
 
 std::string describe_script(XmlNode element, const ScriptResources& resources) {

@@ -6,18 +6,27 @@
 #include <string>
 #include <string_view>
 
+#include "model/file_system.h"
 #include "reader/xml_document.h"
 
 namespace tarnwick {
 
-// Where script resources are read from: the real path of the project folder
-// followed by "/src/main/resources/". Resolved once per scan, from the project
-// folder alone: a linked src, src/main or resources folder does not move it.
+// Where script resources are read from: the folder src/main/resources below
+// the project folder, reached from the project folder's descriptor through
+// src, main and resources, none of them a link (a linked src, src/main or
+// resources folder does not count). Found once per scan, it stays that one
+// folder for the scan.
 struct ScriptResources {
-    std::string folder;  // ends in '/'; empty when the project folder has no real path
+    FolderBelow folder;  // none: no resource is readable
+    // The error of a shortage (is_shortage) met while reading a resource,
+    // which the scan fails with: the content was not left out for the file's
+    // sake. 0 when none.
+    mutable int shortage = 0;
 };
 
-ScriptResources script_resources(const std::string& project_path);
+// The resources folder of the project folder `project`, which must outlive
+// the result.
+ScriptResources script_resources(const Folder& project);
 
 // A script element: its engine, then its own code or, failing that, the
 // resource file it names (read from the project's src/main/resources).
@@ -26,12 +35,13 @@ std::string describe_script(XmlNode element, const ScriptResources& resources);
 // A transform element: what it sets, then the first DataWeave script in it.
 std::string describe_transform(XmlNode element);
 
-// Reads a script resource named by a script step. Only a file whose real
-// path lies inside the resources folder, compared by whole path names, is
-// read; an absolute name, or one that leads out of the folder (through ".."
-// or a link, the folder's own included), is unreadable. Also unreadable:
-// missing files, anything but a regular file, a file larger than the parser
-// takes a configuration file, invalid UTF-8.
+// Reads a script resource named by a script step: the resources folder's
+// path text, "/" and the name, as the resources folder joins them (leading
+// slashes of the name add only empty names). Only a file beneath the
+// resources folder is read: a name, or a link on its way, that leads out of
+// the folder through ".." or an absolute link is unreadable. Also
+// unreadable: missing files, anything but a regular file, a file larger than
+// the parser takes a configuration file, invalid UTF-8.
 std::optional<std::string> read_script_resource(const ScriptResources& resources, std::string_view resource_name);
 
 }  // namespace tarnwick

@@ -2,14 +2,18 @@
 
 #include <expat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <new>
 #include <random>
 #include <unordered_map>
 #include <utility>
 
+#include "model/file_system.h"
+#include "model/text_utils.h"
 #include "reader/secret_masking.h"
 
 namespace tarnwick {
@@ -39,6 +43,7 @@ struct XmlTreeBuilder {
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> namespace_numbers{};
     std::uint32_t last_namespace = 0;
     bool refused = false;
+    bool out_of_memory = false;
 
     using Span = XmlDocument::Span;
 
@@ -176,18 +181,35 @@ struct XmlTreeBuilder {
 
 namespace {
 
-void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** atts) {
-    static_cast<XmlTreeBuilder*>(data)->start_element(name, atts);
+// Runs one event's work. Expat is C and must not be unwound through: a
+// failure to get memory stops the parser from inside the handler, and the
+// parse then reports it. After a stop no event does anything.
+template <typename Work>
+void handle(void* data, Work work) {
+    auto& builder = *static_cast<XmlTreeBuilder*>(data);
+    if (builder.refused) return;
+    try {
+        work(builder);
+    } catch (const std::bad_alloc&) {
+        builder.out_of_memory = true;
+        builder.stop();
+    }
 }
-void XMLCALL on_end(void* data, const XML_Char*) { static_cast<XmlTreeBuilder*>(data)->end_element(); }
+
+void XMLCALL on_start(void* data, const XML_Char* name, const XML_Char** atts) {
+    handle(data, [&](XmlTreeBuilder& builder) { builder.start_element(name, atts); });
+}
+void XMLCALL on_end(void* data, const XML_Char*) {
+    handle(data, [](XmlTreeBuilder& builder) { builder.end_element(); });
+}
 void XMLCALL on_text(void* data, const XML_Char* s, int length) {
-    static_cast<XmlTreeBuilder*>(data)->character_data(s, length);
+    handle(data, [&](XmlTreeBuilder& builder) { builder.character_data(s, length); });
 }
 void XMLCALL on_comment(void* data, const XML_Char* text) {
-    static_cast<XmlTreeBuilder*>(data)->leaf(XmlNodeKind::Comment, text);
+    handle(data, [&](XmlTreeBuilder& builder) { builder.leaf(XmlNodeKind::Comment, text); });
 }
 void XMLCALL on_processing_instruction(void* data, const XML_Char* target, const XML_Char* text) {
-    static_cast<XmlTreeBuilder*>(data)->leaf(XmlNodeKind::ProcessingInstruction, text, target);
+    handle(data, [&](XmlTreeBuilder& builder) { builder.leaf(XmlNodeKind::ProcessingInstruction, text, target); });
 }
 // A document type declaration is refused before anything in it is read, so
 // no entity it declares is ever expanded.
@@ -237,43 +259,118 @@ XmlDocument::KeptParser::~KeptParser() {
     if (parser != nullptr) XML_ParserFree(parser);
 }
 
+namespace {
+
+// Expat is fed pieces of this size, read into its own buffer, which the kept
+// parser keeps from file to file.
+constexpr int kReadPiece = 256 * 1024;
+
+// Storage reserved ahead for a text of this many bytes: enough for the tree
+// of a file this size, and never more than a few megabytes whatever the size
+// claims, since a file may be refused at its first byte.
+constexpr std::size_t kReserveLimit = std::size_t{16} << 20;
+
+}  // namespace
+
+// One parse into a document: the document emptied, the parser ready and the
+// builder receiving its events.
+struct XmlParse {
+    XmlDocument& doc;
+    XmlTreeBuilder builder;
+
+    XmlParse(XmlDocument& into, std::size_t expected_bytes)
+        : doc(into), builder{into, nullptr, {0}, {XmlDocument::kNone}} {
+        doc.nodes_.clear();
+        doc.attributes_.clear();
+        doc.namespaces_.clear();
+        doc.strings_.clear();
+        const std::size_t bytes = std::min(expected_bytes, kReserveLimit);
+        doc.nodes_.reserve(bytes / 32 + 16);
+        doc.attributes_.reserve(bytes / 64 + 16);
+        doc.strings_.reserve(bytes);
+        doc.nodes_.push_back(XmlDocument::make_node(XmlNodeKind::Document));
+        builder.open.reserve(kMaxElementDepth + 2);
+        builder.last_child.reserve(kMaxElementDepth + 2);
+    }
+
+    // The parser, or nothing when there is no memory for one.
+    XML_Parser start() {
+        XML_Parser parser = ready_parser(doc.kept_parser_.parser, doc.kept_parser_.hash_salt);
+        if (parser == nullptr) return nullptr;
+        builder.parser = parser;
+        XML_SetUserData(parser, &builder);
+        XML_SetElementHandler(parser, on_start, on_end);
+        XML_SetCharacterDataHandler(parser, on_text);
+        XML_SetCommentHandler(parser, on_comment);
+        XML_SetProcessingInstructionHandler(parser, on_processing_instruction);
+        XML_SetStartDoctypeDeclHandler(parser, on_doctype);
+        return parser;
+    }
+
+    // The outcome after a call of the parser that answered `status`; Parsed
+    // only when `status` was the last call's, on the text's end.
+    XmlParseOutcome outcome(XML_Status status) const {
+        if (builder.out_of_memory) return XmlParseOutcome::OutOfMemory;
+        if (status != XML_STATUS_OK) {
+            return XML_GetErrorCode(builder.parser) == XML_ERROR_NO_MEMORY ? XmlParseOutcome::OutOfMemory
+                                                                           : XmlParseOutcome::Refused;
+        }
+        return builder.refused ? XmlParseOutcome::Refused : XmlParseOutcome::Parsed;
+    }
+
+    // The outcome, and on success the tree completed: its subtree ends set
+    // and its literal secrets masked (which fails only when the document's
+    // storage is full).
+    XmlParseOutcome finish(XML_Status status) {
+        const XmlParseOutcome result = outcome(status);
+        if (result != XmlParseOutcome::Parsed) return result;
+        doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
+        return mask_literal_secrets(doc) ? XmlParseOutcome::Parsed : XmlParseOutcome::Refused;
+    }
+};
+
 Result<XmlDocument> XmlDocument::parse(std::string_view text) {
     XmlDocument doc;
-    if (!parse(text, doc)) return Error{"the XML text is not well-formed"};
-    return doc;
+    switch (parse(text, doc)) {
+        case XmlParseOutcome::Parsed: return doc;
+        case XmlParseOutcome::OutOfMemory: return Error{std::string(kOutOfMemoryError)};
+        case XmlParseOutcome::Refused: break;
+    }
+    return Error{"the XML text is not well-formed"};
 }
 
-bool XmlDocument::parse(std::string_view text, XmlDocument& doc) {
-    if (text.size() > kMaxXmlTextBytes) return false;
+XmlParseOutcome XmlDocument::parse(std::string_view text, XmlDocument& doc) {
+    if (text.size() > kMaxXmlTextBytes || !is_valid_utf8(text)) return XmlParseOutcome::Refused;
     static_assert(kMaxXmlTextBytes <= static_cast<std::size_t>(std::numeric_limits<int>::max()));
+    XmlParse run(doc, text.size());
+    XML_Parser parser = run.start();
+    if (parser == nullptr) return XmlParseOutcome::OutOfMemory;
+    return run.finish(XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE));
+}
 
-    doc.nodes_.clear();
-    doc.attributes_.clear();
-    doc.namespaces_.clear();
-    doc.strings_.clear();
-    doc.nodes_.reserve(text.size() / 32 + 16);
-    doc.attributes_.reserve(text.size() / 64 + 16);
-    doc.strings_.reserve(text.size());
-    doc.nodes_.push_back(make_node(XmlNodeKind::Document));
-
-    XML_Parser parser = ready_parser(doc.kept_parser_.parser, doc.kept_parser_.hash_salt);
-    if (parser == nullptr) return false;
-
-    XmlTreeBuilder builder{doc, parser, {0}, {kNone}};
-    builder.open.reserve(kMaxElementDepth + 2);
-    builder.last_child.reserve(kMaxElementDepth + 2);
-    XML_SetUserData(parser, &builder);
-    XML_SetElementHandler(parser, on_start, on_end);
-    XML_SetCharacterDataHandler(parser, on_text);
-    XML_SetCommentHandler(parser, on_comment);
-    XML_SetProcessingInstructionHandler(parser, on_processing_instruction);
-    XML_SetStartDoctypeDeclHandler(parser, on_doctype);
-
-    const XML_Status status = XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE);
-    if (status != XML_STATUS_OK || builder.refused) return false;
-
-    doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
-    return mask_literal_secrets(doc);
+XmlParseOutcome XmlDocument::parse_file(InputFile& file, XmlDocument& doc) {
+    if (!file.is_open() || file.size() > kMaxXmlTextBytes) return XmlParseOutcome::Refused;
+    XmlParse run(doc, static_cast<std::size_t>(file.size()));
+    XML_Parser parser = run.start();
+    if (parser == nullptr) return XmlParseOutcome::OutOfMemory;
+    Utf8Check utf8;
+    std::uint64_t total = 0;
+    while (true) {
+        void* buffer = XML_GetBuffer(parser, kReadPiece);
+        if (buffer == nullptr) return XmlParseOutcome::OutOfMemory;
+        const std::optional<std::size_t> read = file.read(static_cast<char*>(buffer), kReadPiece);
+        if (!read) return is_shortage(file.error()) ? XmlParseOutcome::OutOfMemory : XmlParseOutcome::Refused;
+        total += *read;
+        // A file that grew past the limit since it was opened.
+        if (total > kMaxXmlTextBytes) return XmlParseOutcome::Refused;
+        const std::string_view piece(static_cast<const char*>(buffer), *read);
+        if (!utf8.feed(piece)) return XmlParseOutcome::Refused;
+        const bool last = *read == 0 || (file.size() > 0 && total == file.size());
+        if (last && !utf8.complete()) return XmlParseOutcome::Refused;
+        const XML_Status status = XML_ParseBuffer(parser, static_cast<int>(*read), last ? XML_TRUE : XML_FALSE);
+        if (last || status != XML_STATUS_OK) return run.finish(status);
+        if (run.builder.refused) return run.finish(status);
+    }
 }
 
 bool XmlDocument::append_string(std::string_view s, Span& span) {

@@ -22,10 +22,15 @@ enum class XmlNodeKind : std::uint8_t { Document, Element, Text, Comment, Proces
 // Files whose elements nest deeper than this are refused (the root is level 1).
 inline constexpr std::size_t kMaxElementDepth = 256;
 
-// The longest text the parser takes, in bytes: expat reads it in one call,
-// whose length is an int. A file larger than this is refused by its size.
+// The longest text the parser takes, in bytes. A file larger than this is
+// refused by its size, before a byte of it is read.
 inline constexpr std::size_t kMaxXmlTextBytes = 0x7FFFFFFF;
 
+// What became of a parse: a document; a text refused as the reader refuses
+// it; or no memory left to go on, which says nothing about the text.
+enum class XmlParseOutcome : std::uint8_t { Parsed, Refused, OutOfMemory };
+
+class InputFile;
 class XmlDocument;
 
 struct XmlAttribute {
@@ -93,9 +98,17 @@ public:
     static Result<XmlDocument> parse(std::string_view text);
     // The same parse into `doc`, whose earlier content is dropped and whose
     // storage is reused, so that reading file after file allocates only for
-    // a file larger than any before it. False when the text is refused; the
-    // document is then unspecified.
-    static bool parse(std::string_view text, XmlDocument& doc);
+    // a file larger than any before it. Unless the outcome is Parsed, the
+    // document is unspecified.
+    static XmlParseOutcome parse(std::string_view text, XmlDocument& doc);
+    // The same parse of the rest of `file`, read piece by piece into one
+    // buffer that the document's parser keeps from file to file, so that a
+    // file costs its tree and not its text as well, and a file that is not
+    // well-formed is refused at its first error without reading the rest.
+    // Refused too: a file larger than kMaxXmlTextBytes (by its size, before
+    // the first read), one whose bytes are not valid UTF-8, one that cannot
+    // be read.
+    static XmlParseOutcome parse_file(InputFile& file, XmlDocument& doc);
 
     XmlNode document() const { return XmlNode(this, 0); }
     XmlNode node(std::uint32_t index) const { return XmlNode(this, index); }
@@ -110,6 +123,7 @@ public:
 private:
     friend class XmlNode;
     friend struct XmlTreeBuilder;
+    friend struct XmlParse;
 
     static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 

@@ -5,6 +5,7 @@
 // script step whose lines are kept apart, special characters and a control
 // character that came from a script file.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -71,7 +72,15 @@ tarnwick::MuleProject sample_project() {
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
     tarnwick::DocxParts parts = tarnwick::build_docx_parts(tarnwick::build_docx_document(sample_project()));
-    tarnwick::Result<tarnwick::OutputFile> file = tarnwick::OutputFile::create(argv[1]);
+    const std::filesystem::path path(argv[1]);
+    const tarnwick::Result<tarnwick::Folder> folder =
+        tarnwick::Folder::open(path.has_parent_path() ? path.parent_path().string() : ".");
+    if (!folder) {
+        std::fprintf(stderr, "%s\n", folder.error().c_str());
+        return 1;
+    }
+    tarnwick::Result<tarnwick::OutputFile> file =
+        tarnwick::OutputFile::create(folder.value(), path.filename().string());
     if (!file) {
         std::fprintf(stderr, "%s\n", file.error().c_str());
         return 1;

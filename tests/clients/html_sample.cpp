@@ -6,6 +6,7 @@
 //
 //   html_sample [--markdown] OUTPUT_PATH
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "doc_generator/html_report.h"
@@ -83,5 +84,8 @@ int main(int argc, char** argv) {
     MuleProject project = sample_project();
     if (!markdown) add_white_space_names(project);
     const std::string text = markdown ? tarnwick::build_markdown(project) : tarnwick::build_html_page(project);
-    return tarnwick::write_whole_file(argv[argc - 1], text).ok() ? 0 : 1;
+    const std::filesystem::path path(argv[argc - 1]);
+    const tarnwick::Result<tarnwick::Folder> folder =
+        tarnwick::Folder::open(path.has_parent_path() ? path.parent_path().string() : ".");
+    return folder && tarnwick::write_whole_file(folder.value(), path.filename().string(), text).ok() ? 0 : 1;
 }

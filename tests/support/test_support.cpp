@@ -2,19 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <fts.h>
+#include <grp.h>
+#include <sys/inotify.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
-#include <future>
-#include <grp.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
+#include <cstring>
 #include <fstream>
+#include <future>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "doc_generator/html_flow_cards.h"
 
@@ -26,10 +31,31 @@ ScratchDir::ScratchDir() {
     path_ = pattern;
 }
 
+namespace {
+
+// Removes a tree of any depth: fts moves from folder to folder by name, so
+// no path grows past what one system call takes.
+void remove_deep_tree(const std::filesystem::path& root) {
+    char* roots[] = {const_cast<char*>(root.c_str()), nullptr};
+    FTS* tree = ::fts_open(roots, FTS_PHYSICAL | FTS_NOSTAT, nullptr);
+    if (tree == nullptr) return;
+    while (FTSENT* entry = ::fts_read(tree)) {
+        if (entry->fts_info == FTS_DP) {
+            ::rmdir(entry->fts_accpath);
+        } else if (entry->fts_info != FTS_D) {
+            ::unlink(entry->fts_accpath);
+        }
+    }
+    ::fts_close(tree);
+}
+
+}  // namespace
+
 ScratchDir::~ScratchDir() {
     std::error_code ignored;
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
     std::filesystem::remove_all(path_, ignored);
+    if (std::filesystem::exists(path_, ignored)) remove_deep_tree(path_);
 }
 
 std::filesystem::path ScratchDir::write(const std::string& relative, std::string_view content) const {
@@ -61,6 +87,118 @@ int run_with_file_size_limit(std::uint64_t max_bytes, const std::function<int()>
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 97;
         return body();
     });
+}
+
+namespace {
+
+// `body`'s result as a child process's exit status, or 98 when it did not
+// end normally.
+int run_forked(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 98;
+}
+
+}  // namespace
+
+int run_with_descriptor_limit(std::uint64_t max_descriptors, const std::function<int()>& body) {
+    return run_forked([&] {
+        ::close_range(3, ~0u, 0);
+        const rlimit limit{max_descriptors, max_descriptors};
+        if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 97;
+        return body();
+    });
+}
+
+bool memory_limits_work() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return false;
+#else
+    return true;
+#endif
+#else
+    return true;
+#endif
+}
+
+int run_with_memory_limit(std::uint64_t extra_bytes, const std::function<int()>& body) {
+    if (!memory_limits_work()) return 97;
+    return run_forked([&] {
+        // The first field of statm: the size of the address space, in pages.
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        statm.close();
+        const std::uint64_t bytes = pages * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE)) + extra_bytes;
+        const rlimit limit{bytes, bytes};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) return 97;
+        return body();
+    });
+}
+
+std::size_t open_descriptors() {
+    std::size_t count = 0;
+    // The listing's own descriptor is not counted.
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++count;
+    return count - 1;
+}
+
+OpenWatch::OpenWatch(const std::filesystem::path& folder) {
+    fd_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN) < 0) {
+        throw std::runtime_error("cannot watch " + folder.string());
+    }
+}
+
+OpenWatch::~OpenWatch() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+std::vector<std::string> OpenWatch::opened() {
+    std::vector<std::string> names;
+    alignas(inotify_event) char buffer[16 * 1024];
+    while (true) {
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) break;
+        for (ssize_t at = 0; at < n;) {
+            inotify_event event{};
+            std::memcpy(&event, buffer + at, sizeof event);
+            const char* name = buffer + at + sizeof event;
+            names.emplace_back(event.len > 0 ? name : "");
+            at += static_cast<ssize_t>(sizeof event + event.len);
+        }
+    }
+    return names;
+}
+
+void make_deep_folders(const std::filesystem::path& root, std::size_t depth, const std::string& name,
+                       const std::function<void(std::size_t level, int folder)>& at_level) {
+    int folder = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) throw std::runtime_error("cannot open " + root.string());
+    for (std::size_t level = 1; level <= depth; ++level) {
+        if (::mkdirat(folder, name.c_str(), 0755) != 0 && errno != EEXIST) {
+            throw std::runtime_error("mkdirat: " + std::string(std::strerror(errno)));
+        }
+        const int inner = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(folder);
+        if (inner < 0) throw std::runtime_error("openat: " + std::string(std::strerror(errno)));
+        folder = inner;
+        at_level(level, folder);
+    }
+    ::close(folder);
+}
+
+void write_file_at(int folder, const std::string& name, std::string_view content) {
+    const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot write " + name);
+    const bool written = ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+    ::close(fd);
+    if (!written) throw std::runtime_error("short write of " + name);
 }
 
 void write_sparse_file(const std::filesystem::path& path, std::uint64_t size) {

@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::testing {
 
@@ -37,6 +38,46 @@ int run_unprivileged(const std::function<int()>& body);
 // Runs `body` as run_unprivileged does, with files limited to `max_bytes`:
 // a write past that fails with EFBIG ("File too large") instead of a signal.
 int run_with_file_size_limit(std::uint64_t max_bytes, const std::function<int()>& body);
+
+// Runs `body` in a child process whose descriptors above standard error are
+// closed and which may open at most `max_descriptors` in all (standard input,
+// output and error among them). Returns the child's exit status: `body`'s
+// result, or 98 when it did not end normally.
+int run_with_descriptor_limit(std::uint64_t max_descriptors, const std::function<int()>& body);
+
+// Runs `body` in a child process whose address space may grow by at most
+// `extra_bytes` beyond what it holds at the fork, with the same exit status.
+// Under AddressSanitizer, which needs terabytes of address space, such limits
+// do not work (memory_limits_work): nothing runs and the answer is 97.
+int run_with_memory_limit(std::uint64_t extra_bytes, const std::function<int()>& body);
+bool memory_limits_work();
+
+// The number of descriptors the process holds.
+std::size_t open_descriptors();
+
+// Records every open of a file in one folder (not a look at it without
+// opening, as O_PATH gives): reads, writes, FIFOs and devices alike.
+class OpenWatch {
+public:
+    explicit OpenWatch(const std::filesystem::path& folder);
+    ~OpenWatch();
+    OpenWatch(const OpenWatch&) = delete;
+    OpenWatch& operator=(const OpenWatch&) = delete;
+    // The names opened since the watch began, in order.
+    std::vector<std::string> opened();
+
+private:
+    int fd_ = -1;
+};
+
+// Makes `depth` nested folders named `name` below `root`, however long the
+// path, and calls `at_level(level, folder_descriptor)` in each (level 1 is
+// the first below `root`), so that files can be put there with openat.
+void make_deep_folders(const std::filesystem::path& root, std::size_t depth, const std::string& name,
+                       const std::function<void(std::size_t level, int folder)>& at_level);
+
+// Writes `content` to the file `name` in the folder open as `folder`.
+void write_file_at(int folder, const std::string& name, std::string_view content);
 
 // Makes `path` a file that reports `size` bytes and takes no room on disk.
 void write_sparse_file(const std::filesystem::path& path, std::uint64_t size);

@@ -163,7 +163,19 @@ bool fits_without_zip64(std::span<const ZipEntryLengths> entries) {
     return position <= kZipLimit && directory_size <= kZipLimit;
 }
 
+bool fits_without_zip64(const DocxParts& parts) {
+    std::vector<ZipEntryLengths> lengths;
+    lengths.reserve(std::size(kDirectories) + parts.parts.size());
+    for (std::string_view directory : kDirectories) lengths.push_back(ZipEntryLengths{directory.size(), 0});
+    for (const DocxPart& part : parts.parts) lengths.push_back(ZipEntryLengths{part.name.size(), part.bytes.size()});
+    return fits_without_zip64(lengths);
+}
+
 Status pack_docx(DocxParts parts, OutputFile file) {
+    if (!fits_without_zip64(parts)) {
+        (void)file.close();
+        return Error{std::string(kLargeFileError)};
+    }
     std::vector<Entry> entries;
     entries.reserve(std::size(kDirectories) + parts.parts.size());
     for (std::string_view directory : kDirectories) entries.push_back(Entry{directory, {}, true});
@@ -173,13 +185,6 @@ Status pack_docx(DocxParts parts, OutputFile file) {
             static_cast<std::uint32_t>(crc32_z(crc32_z(0L, Z_NULL, 0),
                                                reinterpret_cast<const Bytef*>(part.bytes.data()), part.bytes.size()));
         entries.push_back(entry);
-    }
-    std::vector<ZipEntryLengths> lengths;
-    lengths.reserve(entries.size());
-    for (const Entry& entry : entries) lengths.push_back(ZipEntryLengths{entry.name.size(), entry.data.size()});
-    if (!fits_without_zip64(lengths)) {
-        (void)file.close();
-        return Error{std::string(kLargeFileError)};
     }
 
     Packing packing{file, {}, 0, false};

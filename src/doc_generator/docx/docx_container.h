@@ -27,6 +27,9 @@ struct ZipEntryLengths {
 // would need ZIP64 records; pack_docx refuses it with kLargeFileError before
 // it writes anything.
 bool fits_without_zip64(std::span<const ZipEntryLengths> entries);
+// The same for the container of `parts`, its directory entries included, so
+// that the document's file need not be opened for a container refused.
+bool fits_without_zip64(const DocxParts& parts);
 
 // Writes the container into `file`, which has just been created (empty, at its
 // start), and closes the file in every case. A failed write or seek gives the
