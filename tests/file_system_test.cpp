@@ -1,4 +1,4 @@
-#include "model/file_system.h"
+#include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/file_system.h"
+#include "platform/file_system.h"
 #include "support/test_support.h"
 
 namespace tarnwick {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "doc_generator/json_document.h"
-#include "model/file_system.h"
+#include "platform/file_system.h"
 #include "reader/project_scan.h"
 
 int main(int argc, char** argv) {

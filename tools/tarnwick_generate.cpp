@@ -7,7 +7,7 @@
 #include <string>
 
 #include "main/command.h"
-#include "model/file_system.h"
+#include "platform/file_system.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

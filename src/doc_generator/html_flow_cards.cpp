@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "doc_generator/keyword_search.h"
-#include "model/byte_scan.h"
+#include "base/byte_scan.h"
 
 namespace tarnwick {
 namespace {

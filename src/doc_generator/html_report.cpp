@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "doc_generator/html_flow_cards.h"
-#include "model/large_buffers.h"
+#include "platform/large_buffers.h"
 
 namespace tarnwick {
 namespace {

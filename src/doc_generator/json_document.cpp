@@ -5,9 +5,9 @@
 #include <optional>
 #include <utility>
 
-#include "model/byte_scan.h"
-#include "model/large_buffers.h"
-#include "model/text_utils.h"
+#include "base/byte_scan.h"
+#include "platform/large_buffers.h"
+#include "base/text_utils.h"
 
 namespace tarnwick {
 

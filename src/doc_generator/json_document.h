@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "model/mule_model.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace tarnwick {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "model/byte_scan.h"
-#include "model/text_utils.h"
+#include "base/byte_scan.h"
+#include "base/text_utils.h"
 
 namespace tarnwick {
 namespace {

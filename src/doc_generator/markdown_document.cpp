@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "model/large_buffers.h"
+#include "platform/large_buffers.h"
 
 namespace tarnwick {
 namespace {

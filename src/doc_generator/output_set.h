@@ -5,7 +5,7 @@
 #include <string>
 
 #include "model/mule_model.h"
-#include "model/result.h"
+#include "base/result.h"
 
 namespace tarnwick {
 

@@ -7,7 +7,7 @@
 
 #include "main/app_assets.h"
 #include "main/command.h"
-#include "model/file_system.h"
+#include "platform/file_system.h"
 
 namespace tarnwick {
 

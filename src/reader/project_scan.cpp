@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "model/file_system.h"
-#include "model/text_utils.h"
+#include "platform/file_system.h"
+#include "base/text_utils.h"
 #include "reader/element_name.h"
 #include "reader/script_steps.h"
 #include "reader/step_describer.h"

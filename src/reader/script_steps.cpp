@@ -4,9 +4,9 @@
 #include <array>
 #include <utility>
 
-#include "model/file_system.h"
+#include "platform/file_system.h"
 #include "model/mule_model.h"
-#include "model/text_utils.h"
+#include "base/text_utils.h"
 
 namespace tarnwick {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/file_system.h"
+#include "platform/file_system.h"
 #include "reader/xml_document.h"
 
 namespace tarnwick {

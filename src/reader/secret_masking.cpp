@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "model/text_utils.h"
+#include "base/text_utils.h"
 
 namespace tarnwick {
 

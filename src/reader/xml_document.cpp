@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <utility>
 
-#include "model/file_system.h"
-#include "model/text_utils.h"
+#include "platform/file_system.h"
+#include "base/text_utils.h"
 #include "reader/secret_masking.h"
 
 namespace tarnwick {

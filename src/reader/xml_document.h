@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "model/result.h"
+#include "base/result.h"
 
 struct XML_ParserStruct;  // the XML parser, known only to xml_document.cpp
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "model/result.h"
+#include "base/result.h"
 
 namespace tarnwick {
 

@@ -12,7 +12,7 @@
 #include "doc_generator/docx/docx_container.h"
 #include "doc_generator/docx/docx_content.h"
 #include "doc_generator/docx/docx_parts.h"
-#include "model/file_system.h"
+#include "platform/file_system.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "doc_generator/html_report.h"
 #include "doc_generator/markdown_document.h"
-#include "model/file_system.h"
+#include "platform/file_system.h"
 #include "model/mule_model.h"
 
 namespace {

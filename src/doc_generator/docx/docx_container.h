@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "doc_generator/docx/docx_parts.h"
-#include "model/file_system.h"
-#include "model/result.h"
+#include "platform/file_system.h"
+#include "base/result.h"
 
 namespace tarnwick {
 

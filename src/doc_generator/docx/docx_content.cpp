@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/large_buffers.h"
-#include "model/text_utils.h"
+#include "platform/large_buffers.h"
+#include "base/text_utils.h"
 
 namespace tarnwick {
 

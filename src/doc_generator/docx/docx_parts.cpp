@@ -5,7 +5,7 @@
 #include <string_view>
 #include <utility>
 
-#include "model/large_buffers.h"
+#include "platform/large_buffers.h"
 
 namespace tarnwick {
 

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "model/byte_scan.h"
-#include "model/text_utils.h"
+#include "base/byte_scan.h"
+#include "base/text_utils.h"
 
 namespace tarnwick {
 

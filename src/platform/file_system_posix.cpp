@@ -13,8 +13,8 @@
 #include <cstring>
 #include <utility>
 
-#include "model/file_system.h"
-#include "model/text_utils.h"
+#include "platform/file_system.h"
+#include "base/text_utils.h"
 
 namespace tarnwick {
 

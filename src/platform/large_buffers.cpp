@@ -1,4 +1,4 @@
-#include "model/large_buffers.h"
+#include "platform/large_buffers.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "model/text_utils.h"
+#include "base/text_utils.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "model/byte_scan.h"
+#include "base/byte_scan.h"
 
 namespace tarnwick {
 
