@@ -16,7 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "doc_generator/html_flow_cards.h"
+#include "doc_generator/page_text.h"
 
 namespace tarnwick::testing {
 

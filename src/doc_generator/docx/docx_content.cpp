@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc_generator/escaping.h"
 #include "model/large_buffers.h"
 #include "model/text_utils.h"
 
