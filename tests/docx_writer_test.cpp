@@ -123,6 +123,40 @@ TEST(DocxWriter, LineFeedsOfARunTextBecomeBreaks) {
     }
 }
 
+// A text continues only the run's last item when that is the last text
+// stored; otherwise it begins an item of its own, so it never lengthens a
+// break, a text of another run or the font stored after it.
+TEST(DocxWriter, ExtendingBeginsATextWhereTheLastItemIsNoText) {
+    const struct {
+        const char* name;
+        void (*before)(DocxDocument&, DocxRun&);
+        std::vector<std::string> items;
+    } cases[] = {
+        {"a run without items", [](DocxDocument&, DocxRun&) {}, {"x&lt;"}},
+        {"a break last",
+         [](DocxDocument& document, DocxRun& run) {
+             add_text(document, run, "a");
+             add_break(document, run);
+         },
+         {"a", "<br>", "x&lt;"}},
+        {"a font stored after the text",
+         [](DocxDocument& document, DocxRun& run) {
+             add_text(document, run, "a");
+             set_ascii_font(document, run, "Courier New");
+         },
+         {"a", "x&lt;"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocxDocument document;
+        DocxParagraph paragraph = new_paragraph(document);
+        DocxRun& run = add_run(document, paragraph);
+        c.before(document, run);
+        extend_text(document, run, "x<");
+        EXPECT_EQ(item_texts(document, run), c.items);
+    }
+}
+
 // Line feeds held at the end of one text never reach a text or a break added
 // after it.
 TEST(DocxWriter, HeldLineFeedsEndWithTheirText) {

@@ -69,7 +69,17 @@ void add_text(DocxDocument& document, DocxRun& run, std::string_view text) {
     append_lines(document, run, text);
 }
 
-void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) { append_lines(document, run, more); }
+void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) {
+    const bool continues_last_text =
+        run.item_count != 0 && run.first_item + run.item_count == document.items.size() &&
+        !document.items.back().is_break &&
+        document.items.back().text.offset + document.items.back().text.length == document.text.size();
+    if (!continues_last_text) {
+        add_text(document, run, more);
+        return;
+    }
+    append_lines(document, run, more);
+}
 
 void add_break(DocxDocument& document, DocxRun& run) {
     document.items.push_back(DocxRunItem{true, {}});

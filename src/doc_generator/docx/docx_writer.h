@@ -79,7 +79,9 @@ DocxRun& add_run(DocxDocument& document, DocxParagraph& paragraph);
 void add_text(DocxDocument& document, DocxRun& run, std::string_view text);
 // Continues the text that the run's last add_text began, as if `more` had
 // been part of it: the run-text operation applies to the joined text. The
-// run's last item must be the last text stored in the document. Converting
+// run's last item must be the last text stored in the document; when it is
+// not (a run without text, a break last, a text stored after it), `more`
+// begins a new text item, as add_text would. Converting
 // the pieces one by one gives the conversion of the whole when every piece
 // that follows a piece which may end inside a multi-byte character begins
 // with an ASCII byte.
