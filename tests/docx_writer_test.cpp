@@ -5,69 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "doc_generator/escaping.h"
+
 namespace tarnwick {
 namespace {
-
-struct RunTextCase {
-    const char* name;
-    std::string_view text;
-    std::string_view expected;
-};
-
-TEST(DocxRunText, RemovesLineBreaksAndEscapesOnce) {
-    using namespace std::string_view_literals;
-    const RunTextCase cases[] = {
-        {"plain", "Step 1: Logger", "Step 1: Logger"},
-        {"line feeds vanish", "a\n\nb\n", "ab"},
-        {"carriage returns vanish", "a\r\nb\rc", "abc"},
-        {"the five characters", "a & b <c> \"d\" 'e'", "a &amp; b &lt;c&gt; &quot;d&quot; &apos;e&apos;"},
-        {"entities escaped once more", "&amp; &lt;", "&amp;amp; &amp;lt;"},
-        {"spaces and tabs stay", "  \tx\t  ", "  \tx\t  "},
-        {"empty", "", ""},
-        {"non-ASCII stays", "caf\xC3\xA9 \xE2\x80\xA2 \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF",
-         "caf\xC3\xA9 \xE2\x80\xA2 \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF"},
-        {"DEL and C1 controls are XML characters", "\x7F\xC2\x85\xC2\x9F", "\x7F\xC2\x85\xC2\x9F"},
-        // Characters that XML 1.0 does not allow become U+FFFD.
-        {"C0 controls",
-         "a\x01"
-         "b\x00"
-         "c\x0B\x0C\x1F"sv,
-         "a\xEF\xBF\xBD"
-         "b\xEF\xBF\xBD"
-         "c\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"U+FFFE and U+FFFF", "\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"a stray byte",
-         "a\xFF"
-         "b",
-         "a\xEF\xBF\xBD"
-         "b"},
-        {"a cut sequence at the end", "a\xE2\x80", "a\xEF\xBF\xBD"},
-        {"a cut sequence before ASCII", "\xE2\x80<", "\xEF\xBF\xBD&lt;"},
-        {"an encoded surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
-        {"an overlong form", "\xC0\xBC", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-        // Plain stretches between changed bytes, at both ends and alone.
-        {"changed bytes at both ends",
-         "<ab\xC3\xA9"
-         "cd>",
-         "&lt;ab\xC3\xA9"
-         "cd&gt;"},
-        {"other EF BF and EF sequences stay", "\xEF\xBB\xBF\xEF\xBF\xBC\xEF\xBE\xBF",
-         "\xEF\xBB\xBF\xEF\xBF\xBC\xEF\xBE\xBF"},
-        {"a cut EF BF at the end", "x\xEF\xBF", "x\xEF\xBF\xBD"},
-    };
-    for (const RunTextCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(docx_run_text(c.text), c.expected);
-    }
-}
-
-TEST(DocxRunText, AppendsAndExpandsTabsOnRequest) {
-    std::string out = "kept ";
-    append_run_text(out, "\ta\t<b>\n", true);
-    EXPECT_EQ(out, "kept     a    &lt;b&gt;");
-    append_run_text(out, "\t");
-    EXPECT_EQ(out, "kept     a    &lt;b&gt;\t");
-}
 
 TEST(DocxWriter, ParagraphsTakeIdsInOrderOfCreation) {
     DocxDocument document;
@@ -178,6 +119,40 @@ TEST(DocxWriter, LineFeedsOfARunTextBecomeBreaks) {
         DocxRun& run = add_run(document, paragraph);
         add_text(document, run, c.pieces.front());
         for (std::size_t k = 1; k < c.pieces.size(); ++k) extend_text(document, run, c.pieces[k]);
+        EXPECT_EQ(item_texts(document, run), c.items);
+    }
+}
+
+// A text continues only the run's last item when that is the last text
+// stored; otherwise it begins an item of its own, so it never lengthens a
+// break, a text of another run or the font stored after it.
+TEST(DocxWriter, ExtendingBeginsATextWhereTheLastItemIsNoText) {
+    const struct {
+        const char* name;
+        void (*before)(DocxDocument&, DocxRun&);
+        std::vector<std::string> items;
+    } cases[] = {
+        {"a run without items", [](DocxDocument&, DocxRun&) {}, {"x&lt;"}},
+        {"a break last",
+         [](DocxDocument& document, DocxRun& run) {
+             add_text(document, run, "a");
+             add_break(document, run);
+         },
+         {"a", "<br>", "x&lt;"}},
+        {"a font stored after the text",
+         [](DocxDocument& document, DocxRun& run) {
+             add_text(document, run, "a");
+             set_ascii_font(document, run, "Courier New");
+         },
+         {"a", "x&lt;"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DocxDocument document;
+        DocxParagraph paragraph = new_paragraph(document);
+        DocxRun& run = add_run(document, paragraph);
+        c.before(document, run);
+        extend_text(document, run, "x<");
         EXPECT_EQ(item_texts(document, run), c.items);
     }
 }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "doc_generator/escaping.h"
+#include "doc_generator/html_page_texts.h"
+#include "doc_generator/page_text.h"
 #include "support/test_support.h"
 
 namespace tarnwick {
@@ -44,35 +47,6 @@ TEST(AppendFilled, FillsTheHolesInOrder) {
         std::string out = "<before>";
         append_filled(out, c.text, c.values);
         EXPECT_EQ(out, "<before>" + c.expected);
-    }
-}
-
-TEST(EscapeHtml, ReplacesFourCharactersOnceEach) {
-    const TextCase cases[] = {
-        {"", ""},
-        {"plain 'text' \xC3\xBC\xE2\x9C\x93", "plain 'text' \xC3\xBC\xE2\x9C\x93"},
-        {"a<b & \"c\">", "a&lt;b &amp; &quot;c&quot;&gt;"},
-        {"&lt;", "&amp;lt;"},
-        {"&&\"\"<<>>", "&amp;&amp;&quot;&quot;&lt;&lt;&gt;&gt;"},
-    };
-    for (const TextCase& c : cases) EXPECT_EQ(escape_html(c.input), c.expected) << c.input;
-}
-
-// Texts are checked several bytes at a time: every character to replace is
-// found wherever it stands, also next to another one and in the last bytes.
-TEST(EscapeHtml, ReplacesAtEveryPlaceOfALongerText) {
-    const TextCase replaced[] = {{"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"}};
-    for (const TextCase& c : replaced) {
-        for (std::size_t length = 1; length <= 20; ++length) {
-            for (std::size_t at = 0; at < length; ++at) {
-                std::string input(length, 'x');
-                input[at] = c.input[0];
-                const std::string expected = std::string(at, 'x') + c.expected + std::string(length - at - 1, 'x');
-                EXPECT_EQ(escape_html(input), expected) << input;
-                input.insert(at, c.input);
-                EXPECT_EQ(escape_html(input), std::string(at, 'x') + c.expected + expected.substr(at)) << input;
-            }
-        }
     }
 }
 
@@ -139,9 +113,6 @@ TEST(LinkFlowReferences, WhiteSpaceInATargetIsPercentEncoded) {
         render_step(c.input, page);
         EXPECT_EQ(page, plain_step(c.expected)) << c.input;
     }
-    std::string href;
-    append_escaped_href("a <b>\t&\"c\"\n", href);
-    EXPECT_EQ(href, "a%20&lt;b&gt;%09&amp;&quot;c&quot;%0A");
 }
 
 struct BadgeCase {

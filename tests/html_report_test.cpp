@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "doc_generator/escaping.h"
 #include "doc_generator/html_flow_cards.h"
+#include "doc_generator/html_page_texts.h"
 #include "support/test_support.h"
 
 namespace tarnwick {

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "doc_generator/escaping.h"
 #include "doc_generator/html_flow_cards.h"
+#include "doc_generator/html_page_texts.h"
 #include "main/command.h"
 #include "reader/project_scan.h"
 #include "support/test_support.h"

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdint>
 
+#include "doc_generator/escaping.h"
+#include "doc_generator/html_page_texts.h"
 #include "doc_generator/keyword_search.h"
-#include "base/byte_scan.h"
+#include "doc_generator/page_text.h"
 
 namespace tarnwick {
 namespace {
@@ -44,70 +45,6 @@ constexpr CodeRule kCodeRules[] = {
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// What an escaping replaces. Texts and labels take the markup characters and
-// the double quote; code keeps its double quotes; a link target (an href)
-// also has the white space percent-encoded that browsers drop from an href
-// (at its ends, and tabs and line feeds anywhere), so that a target such as
-// "orders " still reaches its card: a fragment is percent-decoded before it
-// is matched to an id. A name taken from an already escaped line needs the
-// white space alone.
-enum Replaced : unsigned {
-    kMarkup = 1u,      // "&", "<", ">"
-    kQuote = 2u,       // the double quote
-    kWhiteSpace = 4u,  // tab, line feed, form feed, carriage return, space
-};
-constexpr unsigned kTextEscaping = kMarkup | kQuote;
-constexpr unsigned kCodeEscaping = kMarkup;
-constexpr unsigned kHrefEscaping = kMarkup | kQuote | kWhiteSpace;
-
-// The text that replaces `c`, one of the bytes that an escaping replaces.
-std::string_view replacement_for(char c) {
-    switch (c) {
-        case '&': return "&amp;";
-        case '<': return "&lt;";
-        case '>': return "&gt;";
-        case '"': return "&quot;";
-        case '\t': return "%09";
-        case '\n': return "%0A";
-        case '\f': return "%0C";
-        case '\r': return "%0D";
-        case ' ': return "%20";
-        default: return "";
-    }
-}
-
-// Marks the bytes that `append_escaped` replaces.
-template <unsigned kReplaced>
-constexpr auto kMarkReplaced = [](std::uint64_t word) {
-    std::uint64_t marks = 0;
-    if constexpr ((kReplaced & kMarkup) != 0) {
-        marks |= mark_equal(word, broadcast('&')) | mark_equal(word, broadcast('<')) | mark_equal(word, broadcast('>'));
-    }
-    if constexpr ((kReplaced & kQuote) != 0) marks |= mark_equal(word, broadcast('"'));
-    if constexpr ((kReplaced & kWhiteSpace) != 0) {
-        marks |= mark_equal(word, broadcast('\t')) | mark_equal(word, broadcast('\n')) |
-                 mark_equal(word, broadcast('\f')) | mark_equal(word, broadcast('\r')) |
-                 mark_equal(word, broadcast(' '));
-    }
-    return marks;
-};
-
-// Appends `text` escaped. Runs of bytes that need no replacement are copied
-// whole.
-template <unsigned kReplaced>
-void append_escaped(std::string_view text, std::string& out) {
-    std::size_t run = 0;
-    for (std::size_t at = find_marked(text, 0, kMarkReplaced<kReplaced>); at < text.size();
-         at = find_marked(text, at + 1, kMarkReplaced<kReplaced>)) {
-        out.append(text.data() + run, at - run);
-        out += replacement_for(text[at]);
-        run = at + 1;
-    }
-    out.append(text.data() + run, text.size() - run);
-}
-
-void append_escaped_code(std::string_view code, std::string& out) { append_escaped<kCodeEscaping>(code, out); }
-
 void append_number(std::size_t number, std::string& out) {
     char digits[24];
     const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, number);
@@ -127,7 +64,7 @@ template <bool kEscape>
 void append_linked(std::string_view line, std::string& out) {
     const auto append_text = [&out](std::string_view text) {
         if constexpr (kEscape) {
-            append_escaped<kTextEscaping>(text, out);
+            append_escaped_html(text, out);
         } else {
             out += text;
         }
@@ -150,7 +87,11 @@ void append_linked(std::string_view line, std::string& out) {
     for (std::size_t at = line.find(quoted); at != std::string_view::npos; at = line.find(quoted, from)) {
         append_text(line.substr(from, at - from));
         out += kFlowLinkPieces[0];
-        append_escaped<kEscape ? kHrefEscaping : kWhiteSpace>(name, out);
+        if constexpr (kEscape) {
+            append_escaped_href(name, out);
+        } else {
+            append_encoded_white_space(name, out);
+        }
         out += kFlowLinkPieces[1];
         append_text(name);
         out += kFlowLinkPieces[2];
@@ -175,29 +116,6 @@ void render_code_block(std::string_view line, const CodeRule& rule, std::size_t 
 }
 
 }  // namespace
-
-void append_filled(std::string& out, std::string_view text, std::initializer_list<std::string_view> values) {
-    const std::string_view* value = values.begin();
-    std::size_t from = 0;
-    for (std::size_t at = text.find("{}"); at != std::string_view::npos && value != values.end();
-         at = text.find("{}", from)) {
-        out += text.substr(from, at - from);
-        out += *value++;
-        from = at + 2;
-    }
-    out += text.substr(from);
-}
-
-void append_escaped_html(std::string_view text, std::string& out) { append_escaped<kTextEscaping>(text, out); }
-
-void append_escaped_href(std::string_view text, std::string& out) { append_escaped<kHrefEscaping>(text, out); }
-
-std::string escape_html(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    append_escaped_html(text, out);
-    return out;
-}
 
 std::vector<std::string> collect_step_badges(const std::vector<std::string>& steps) {
     std::array<std::string_view, kKeywordCount> labels;

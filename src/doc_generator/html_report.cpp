@@ -2,7 +2,10 @@
 
 #include <string_view>
 
+#include "doc_generator/escaping.h"
 #include "doc_generator/html_flow_cards.h"
+#include "doc_generator/html_page_texts.h"
+#include "doc_generator/page_text.h"
 #include "platform/large_buffers.h"
 
 namespace tarnwick {

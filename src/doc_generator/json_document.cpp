@@ -1,13 +1,11 @@
 #include "doc_generator/json_document.h"
 
-#include <cstdint>
 #include <exception>
 #include <optional>
 #include <utility>
 
-#include "base/byte_scan.h"
+#include "doc_generator/escaping.h"
 #include "platform/large_buffers.h"
-#include "base/text_utils.h"
 
 namespace tarnwick {
 
@@ -70,49 +68,6 @@ std::size_t estimated_size(const MuleProject& project) {
     return size + size / 16;
 }
 
-// Marks the bytes that end a run of plain ASCII copied as it is: the
-// control characters, the quotation mark and the backslash, which are
-// escaped, and the bytes of multi-byte sequences, which are checked.
-constexpr auto kMarkSpecial = [](std::uint64_t word) {
-    return mark_below(word, 0x20) | mark_non_ascii(word) | mark_equal(word, broadcast('"')) |
-           mark_equal(word, broadcast('\\'));
-};
-
-// Appends the text as a JSON string; false, with `out` partly written, when
-// the text is not valid UTF-8.
-bool append_string(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out += '"';
-    std::size_t run = 0;  // start of the bytes not yet copied
-    for (std::size_t i = find_marked(text, 0, kMarkSpecial); i < text.size(); i = find_marked(text, i, kMarkSpecial)) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80) {
-            const std::size_t length = utf8_sequence_length(text.substr(i));
-            if (length == 0) return false;
-            i += length;
-            continue;
-        }
-        out.append(text.data() + run, i - run);
-        switch (c) {
-            case '\b': out += "\\b"; break;
-            case '\t': out += "\\t"; break;
-            case '\n': out += "\\n"; break;
-            case '\f': out += "\\f"; break;
-            case '\r': out += "\\r"; break;
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            default: {
-                const char escape[6] = {'\\', 'u', '0', '0', kHex[c >> 4], kHex[c & 0xF]};
-                out.append(escape, sizeof escape);
-            }
-        }
-        run = ++i;
-    }
-    out.append(text.data() + run, text.size() - run);
-    out += '"';
-    return true;
-}
-
 // The document under construction; `valid` turns false at the first text
 // that is not valid UTF-8.
 struct JsonText {
@@ -122,7 +77,7 @@ struct JsonText {
     void indent(std::size_t depth) { out.append(2 * depth, ' '); }
 
     void string(std::string_view text) {
-        if (valid && !append_string(out, text)) valid = false;
+        if (valid && !append_json_string(out, text)) valid = false;
     }
 
     // `"key": ` at the given depth, after the line break of the member before.

@@ -21,7 +21,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "doc_generator/html_flow_cards.h"
+#include "doc_generator/page_text.h"
 
 namespace tarnwick::testing {
 

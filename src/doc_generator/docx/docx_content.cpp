@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "doc_generator/escaping.h"
 #include "platform/large_buffers.h"
 #include "base/text_utils.h"
 

@@ -2,81 +2,9 @@
 
 #include <utility>
 
-#include "base/byte_scan.h"
-#include "base/text_utils.h"
+#include "doc_generator/escaping.h"
 
 namespace tarnwick {
-
-namespace {
-
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-constexpr std::string_view kTabReplacement = "    ";
-
-// The bytes that the conversion does not copy as they stand: the ASCII
-// bytes it changes and the bytes of multi-byte sequences, which it checks.
-constexpr ByteTable kSpecialBytes = make_byte_table([](unsigned char byte) {
-    return byte < 0x20 || byte >= 0x80 || byte == '&' || byte == '<' || byte == '>' || byte == '"' || byte == '\'';
-});
-
-}  // namespace
-
-void append_run_text(std::string& out, std::string_view text, bool expand_tabs) {
-    const char* const bytes = text.data();
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        // Plain bytes go in one append.
-        const std::size_t start = i;
-        i = find_in_table(text, i, kSpecialBytes);
-        if (i != start) out.append(bytes + start, i - start);
-        if (i == size) break;
-
-        const unsigned char byte = static_cast<unsigned char>(bytes[i]);
-        if (byte < 0x80) {
-            switch (byte) {
-                case '\n':
-                case '\r': break;
-                case '\t':
-                    if (expand_tabs) {
-                        out += kTabReplacement;
-                    } else {
-                        out.push_back('\t');
-                    }
-                    break;
-                case '&': out += "&amp;"; break;
-                case '<': out += "&lt;"; break;
-                case '>': out += "&gt;"; break;
-                case '"': out += "&quot;"; break;
-                case '\'': out += "&apos;"; break;
-                default: out += kReplacement; break;  // the other C0 controls
-            }
-            ++i;
-            continue;
-        }
-        const std::string_view rest = text.substr(i);
-        const std::size_t length = utf8_sequence_length(rest);
-        if (length == 0) {
-            out += kReplacement;
-            i += utf8_invalid_length(rest);
-            continue;
-        }
-        // U+FFFE and U+FFFF (EF BF BE, EF BF BF) are not XML characters either.
-        if (byte == 0xEF && static_cast<unsigned char>(bytes[i + 1]) == 0xBF &&
-            (static_cast<unsigned char>(bytes[i + 2]) & 0xFE) == 0xBE) {
-            out += kReplacement;
-        } else {
-            out.append(bytes + i, length);
-        }
-        i += length;
-    }
-}
-
-std::string docx_run_text(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() + text.size() / 8);
-    append_run_text(out, text);
-    return out;
-}
 
 DocxParagraph new_paragraph(DocxDocument& document) {
     DocxParagraph paragraph;
@@ -141,7 +69,17 @@ void add_text(DocxDocument& document, DocxRun& run, std::string_view text) {
     append_lines(document, run, text);
 }
 
-void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) { append_lines(document, run, more); }
+void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) {
+    const bool continues_last_text =
+        run.item_count != 0 && run.first_item + run.item_count == document.items.size() &&
+        !document.items.back().is_break &&
+        document.items.back().text.offset + document.items.back().text.length == document.text.size();
+    if (!continues_last_text) {
+        add_text(document, run, more);
+        return;
+    }
+    append_lines(document, run, more);
+}
 
 void add_break(DocxDocument& document, DocxRun& run) {
     document.items.push_back(DocxRunItem{true, {}});

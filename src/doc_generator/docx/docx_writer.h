@@ -25,7 +25,7 @@ struct DocxText {
     std::size_t length = 0;
 };
 
-// One item of a run: a text, already converted by docx_run_text, or a
+// One item of a run: a text, already converted by docx_run_text (escaping.h), or a
 // text-wrapping break.
 struct DocxRunItem {
     bool is_break = false;
@@ -61,17 +61,6 @@ struct DocxDocument {
     std::uint64_t next_paragraph_id = 1;
 };
 
-// The conversion of one text item: carriage returns (and line feeds, which
-// add_text turns into breaks before) removed, "&", "<", ">", the double quote
-// and the apostrophe escaped once. Characters that XML 1.0 does not allow in
-// a document (C0 controls other than tab, line feed and carriage return;
-// U+FFFE, U+FFFF; bytes that are not UTF-8) become U+FFFD, so the written
-// part stays well-formed whatever the text holds.
-std::string docx_run_text(std::string_view text);
-// The same conversion, appended to `out`; with `expand_tabs` every tab becomes
-// four spaces first.
-void append_run_text(std::string& out, std::string_view text, bool expand_tabs = false);
-
 // A new, empty paragraph of `document`, holding the document's next id. It
 // joins the document only through add_paragraph.
 DocxParagraph new_paragraph(DocxDocument& document);
@@ -90,7 +79,9 @@ DocxRun& add_run(DocxDocument& document, DocxParagraph& paragraph);
 void add_text(DocxDocument& document, DocxRun& run, std::string_view text);
 // Continues the text that the run's last add_text began, as if `more` had
 // been part of it: the run-text operation applies to the joined text. The
-// run's last item must be the last text stored in the document. Converting
+// run's last item must be the last text stored in the document; when it is
+// not (a run without text, a break last, a text stored after it), `more`
+// begins a new text item, as add_text would. Converting
 // the pieces one by one gives the conversion of the whole when every piece
 // that follows a piece which may end inside a multi-byte character begins
 // with an ASCII byte.
