@@ -25,9 +25,11 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using tarnwick::testing::named_flow;
 using tarnwick::testing::OpenWatch;
 using tarnwick::testing::read_file;
 using tarnwick::testing::ScratchDir;
+using tarnwick::testing::sorted_flow_names;
 using Lines = std::vector<std::string>;
 
 using tarnwick::testing::kDocumentNames;
@@ -299,15 +301,6 @@ TEST(FaultCases, AConfigurationFileLargerThanTheParserTakesIsSkipped) {
     ASSERT_TRUE(scanned.ok());
     ASSERT_EQ(scanned.value().flows.size(), 1u);
     EXPECT_EQ(scanned.value().flows[0].name, "plain");
-}
-
-std::string named_flow(const std::string& name) { return "<mule><flow name=\"" + name + "\"><logger/></flow></mule>"; }
-
-Lines sorted_flow_names(const MuleProject& project) {
-    Lines names;
-    for (const MuleFlow& flow : project.flows) names.push_back(flow.name);
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // Crafted project folders: an XML file that is a link. A link that stays

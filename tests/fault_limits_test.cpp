@@ -22,18 +22,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using tarnwick::testing::kDocumentNames;
+using tarnwick::testing::named_flow;
 using tarnwick::testing::read_file;
 using tarnwick::testing::ScratchDir;
+using tarnwick::testing::sorted_flow_names;
 using Lines = std::vector<std::string>;
-
-std::string named_flow(const std::string& name) { return "<mule><flow name=\"" + name + "\"><logger/></flow></mule>"; }
-
-Lines sorted_flow_names(const MuleProject& project) {
-    Lines names;
-    for (const MuleFlow& flow : project.flows) names.push_back(flow.name);
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 // A chain of 10,000 folders with a flow on every hundredth level: read whole
 // with 64 descriptors, and with the 6 that leave the run three of its own.

@@ -14,9 +14,8 @@ import assert from 'node:assert/strict';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
+import { launchChromium, removeProfile } from './chromium.mjs';
 
 const reportPath = process.argv[2];
 assert.ok(reportPath && fs.existsSync(reportPath), `no report at ${reportPath}`);
@@ -50,15 +49,7 @@ let context;
 const served = [];
 
 before(async () => {
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-chromium-'));
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
+  ({ context, userDataDir } = await launchChromium());
   const copy = pageCopy();
   // Nothing leaves the machine: the page and, for the online opening, the
   // highlighter's files are answered here; every other request is refused.
@@ -71,7 +62,7 @@ before(async () => {
 
 after(async () => {
   await context?.close();
-  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+  removeProfile(userDataDir);
 });
 
 async function open(online) {

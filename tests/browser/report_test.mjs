@@ -6,10 +6,9 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import { launchChromium, removeProfile } from './chromium.mjs';
 
 const reportPath = process.argv[2];
 assert.ok(reportPath && fs.existsSync(reportPath), `no report at ${reportPath}`);
@@ -51,15 +50,7 @@ let page;
 const blocked = [];
 
 before(async () => {
-  userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-chromium-'));
-  context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
+  ({ context, userDataDir } = await launchChromium());
   // No network: every request but the report file itself is refused.
   await context.route('**/*', (route) => {
     const url = route.request().url();
@@ -78,7 +69,7 @@ before(async () => {
 
 after(async () => {
   await context?.close();
-  if (userDataDir) fs.rmSync(userDataDir, { recursive: true, force: true });
+  removeProfile(userDataDir);
 });
 
 function cardStates() {
@@ -223,11 +214,22 @@ test('sidebar links and flow-reference links lead to their cards', async () => {
 });
 
 test('a Copy button copies its code and reads "Copied!" for 1500 ms', async () => {
+  const button = page.locator('.copy-btn').nth(1);
+  // The button in view and laid out, two frames on, so that the click lands
+  // on it even on a busy machine.
+  await button.scrollIntoViewIfNeeded();
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
   // From here on the page's time moves only when the test moves it.
   await page.clock.pauseAt((await page.evaluate(() => Date.now())) + 1000);
-  const button = page.locator('.copy-btn').nth(1);
   await button.click();
-  assert.equal(await button.innerText(), 'Copied!');
+  // The label changes in the click's handler; with the page's time paused it
+  // cannot change back, so waiting for it is safe.
+  let label = await button.innerText();
+  for (let tries = 0; label !== 'Copied!' && tries < 100; tries++) {
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    label = await button.innerText();
+  }
+  assert.equal(label, 'Copied!');
   // The clipboard is written asynchronously: read it until the code arrives.
   const expectedCode = '\nif (total < 10 && "x" != null) { return \'ok\' }';
   let copied = await page.evaluate(() => navigator.clipboard.readText());

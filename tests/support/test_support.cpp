@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -255,6 +256,15 @@ std::string joined(std::initializer_list<std::string_view> parts) {
     std::string out;
     for (std::string_view part : parts) out += part;
     return out;
+}
+
+std::string named_flow(const std::string& name) { return "<mule><flow name=\"" + name + "\"><logger/></flow></mule>"; }
+
+std::vector<std::string> sorted_flow_names(const MuleProject& project) {
+    std::vector<std::string> names;
+    for (const MuleFlow& flow : project.flows) names.push_back(flow.name);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 }  // namespace tarnwick::testing

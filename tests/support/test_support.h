@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/mule_model.h"
+
 namespace tarnwick::testing {
 
 // A fresh, empty folder below the system's temporary folder, removed when the
@@ -108,5 +110,10 @@ void expect_golden(const std::string& name, const std::string& actual);
 // holes filled in order, and texts joined.
 std::string filled(std::string_view text, std::initializer_list<std::string_view> values);
 std::string joined(std::initializer_list<std::string_view> parts);
+
+// A one-flow XML file whose flow is named `name`, and the names of a model's
+// flows in sorted order, for cases where the walk's order does not matter.
+std::string named_flow(const std::string& name);
+std::vector<std::string> sorted_flow_names(const MuleProject& project);
 
 }  // namespace tarnwick::testing
