@@ -288,6 +288,30 @@ TEST(XmlDocument, ElementWhoseFirstChildIsNotTextHasNoText) {
     EXPECT_EQ(parsed.value().document().first_child().text(), std::nullopt);
 }
 
+// An empty handle, as the missing child or sibling of a node is, answers
+// every question with nothing instead of reading through a null document.
+TEST(XmlDocument, AnEmptyHandleAnswersWithNothing) {
+    Result<XmlDocument> parsed = XmlDocument::parse("<a x=\"1\"/>");
+    ASSERT_TRUE(parsed.ok());
+    const XmlNode leaf = parsed.value().document().first_child();
+    ASSERT_TRUE(leaf.is_element());
+    for (const XmlNode empty : {leaf.first_child(), leaf.next_sibling(), leaf.first_child().first_child()}) {
+        EXPECT_FALSE(empty.valid());
+        EXPECT_EQ(empty.kind(), XmlNodeKind::None);
+        EXPECT_FALSE(empty.is_element());
+        EXPECT_EQ(empty.local_name(), "");
+        EXPECT_EQ(empty.prefix(), "");
+        EXPECT_EQ(empty.namespace_name(), "");
+        EXPECT_EQ(empty.attribute("x"), std::nullopt);
+        EXPECT_EQ(empty.attribute_count(), 0u);
+        EXPECT_TRUE(empty.attributes().empty());
+        EXPECT_EQ(empty.text(), std::nullopt);
+        EXPECT_FALSE(empty.first_child().valid());
+        EXPECT_FALSE(empty.next_sibling().valid());
+        EXPECT_EQ(empty.subtree_end(), empty.index());
+    }
+}
+
 TEST(XmlDocument, NormalisesLineEndsAndKeepsWhiteSpaceText) {
     Result<XmlDocument> parsed = XmlDocument::parse("<a>\r\n  <b/>x\ry</a>");
     ASSERT_TRUE(parsed.ok());

@@ -36,11 +36,8 @@ constexpr StyleRule kStyleRules[] = {
      "border:none; width:100%; padding:12px 14px; margin-bottom:18px; outline:none; border-radius:10px; background:rgba(255,255,255,0.06); color:white; font-size:14px; border:1px solid rgba(255,255,255,0.08)"},
     {".sidebar-search::placeholder", "color:#94a3b8"},
     {".content", "flex:1; padding:34px; min-width:0"},
-    // A card out of view is not laid out until it comes into view (it holds
-    // its last size, or a guess until it has one): showing every card again
-    // when the search is emptied then costs little on a large project.
     {".flow-card",
-     "background:#1e293b; border-radius:14px; margin-bottom:24px; border:1px solid rgba(255,255,255,0.06); overflow:hidden; transition:0.2s ease; content-visibility:auto; contain-intrinsic-size:auto 1500px"},
+     "background:#1e293b; border-radius:14px; margin-bottom:24px; border:1px solid rgba(255,255,255,0.06); overflow:hidden; transition:0.2s ease"},
     {".flow-summary",
      "cursor:pointer; list-style:none; padding:18px 22px; background:rgba(255,255,255,0.03); user-select:none; transition:0.2s ease"},
     {".flow-summary:hover", "background:rgba(255,255,255,0.05)"},
@@ -131,10 +128,10 @@ constexpr std::string_view kTailStart = "\n\t</div>\n\t\n\t<script>\n\n\t\t";
 // shows when open and in view. Reading that text lays out every card, far too
 // slow for every key on a large project, so it is read once, lower-cased, soon
 // after the page's first paint (or by the first key release, should that come
-// sooner), and every key release compares against it. A hidden, closed or
-// out-of-view card renders only part of its text, so every card is shown,
-// opened and rendered in full while the texts are read (one layout for all
-// cards) and then gets back its display and open state, within one task. The
+// sooner), and every key release compares against it. A hidden or closed
+// card renders only part of its text, so every card is shown and opened while
+// the texts are read (one layout for all cards) and then gets back its
+// display and open state, within one task. The
 // search changes a card only where its state changes, so that a key release
 // lays out no more than it must.
 constexpr std::string_view kPageScript =
@@ -146,13 +143,11 @@ constexpr std::string_view kPageScript =
     "\t\t\tconst wasOpen = cards.map(card => card.open);\n"
     "\t\t\tfor (const card of cards) {\n"
     "\t\t\t\tcard.style.display = \"block\";\n"
-    "\t\t\t\tcard.style.contentVisibility = \"visible\";\n"
     "\t\t\t\tcard.open = true;\n"
     "\t\t\t}\n"
     "\t\t\tcardTexts = cards.map(card => card.innerText.toLowerCase());\n"
     "\t\t\tcards.forEach((card, i) => {\n"
     "\t\t\t\tcard.style.display = display[i];\n"
-    "\t\t\t\tcard.style.contentVisibility = \"\";\n"
     "\t\t\t\tcard.open = wasOpen[i];\n"
     "\t\t\t});\n"
     "\t\t}\n"

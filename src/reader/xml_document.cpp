@@ -385,7 +385,7 @@ bool XmlDocument::replace_attribute_value(XmlNode element, std::size_t number, s
     return append_string(value, attributes_[nodes_[element.index()].first_attribute + number].value);
 }
 
-XmlNodeKind XmlNode::kind() const { return doc_->nodes_[index_].kind; }
+XmlNodeKind XmlNode::kind() const { return doc_ == nullptr ? XmlNodeKind::None : doc_->nodes_[index_].kind; }
 
 std::string_view XmlNode::local_name() const {
     return is_element() ? doc_->view(doc_->nodes_[index_].local_name) : std::string_view();
@@ -396,11 +396,13 @@ std::string_view XmlNode::prefix() const {
 }
 
 std::string_view XmlNode::namespace_name() const {
+    if (doc_ == nullptr) return {};
     const std::uint32_t number = doc_->nodes_[index_].namespace_name;
     return number == 0 ? std::string_view() : doc_->view(doc_->namespaces_[number - 1]);
 }
 
 std::optional<std::string_view> XmlNode::attribute(std::string_view name) const {
+    if (doc_ == nullptr) return std::nullopt;
     const XmlDocument::Node& node = doc_->nodes_[index_];
     for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
         const XmlDocument::Attribute& a = doc_->attributes_[node.first_attribute + i];
@@ -417,7 +419,7 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
     return result;
 }
 
-std::size_t XmlNode::attribute_count() const { return doc_->nodes_[index_].attribute_count; }
+std::size_t XmlNode::attribute_count() const { return doc_ == nullptr ? 0 : doc_->nodes_[index_].attribute_count; }
 
 XmlAttribute XmlNode::attribute_at(std::size_t number) const {
     const XmlDocument::Attribute& a = doc_->attributes_[doc_->nodes_[index_].first_attribute + number];
@@ -425,6 +427,7 @@ XmlAttribute XmlNode::attribute_at(std::size_t number) const {
 }
 
 std::optional<std::string_view> XmlNode::text() const {
+    if (doc_ == nullptr) return std::nullopt;
     const XmlDocument::Node& node = doc_->nodes_[index_];
     switch (node.kind) {
         case XmlNodeKind::Element: {
@@ -440,15 +443,17 @@ std::optional<std::string_view> XmlNode::text() const {
 }
 
 XmlNode XmlNode::first_child() const {
+    if (doc_ == nullptr) return {};
     const std::uint32_t child = doc_->nodes_[index_].first_child;
     return child == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, child);
 }
 
 XmlNode XmlNode::next_sibling() const {
+    if (doc_ == nullptr) return {};
     const std::uint32_t next = doc_->nodes_[index_].next_sibling;
     return next == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, next);
 }
 
-std::uint32_t XmlNode::subtree_end() const { return doc_->nodes_[index_].subtree_end; }
+std::uint32_t XmlNode::subtree_end() const { return doc_ == nullptr ? index_ : doc_->nodes_[index_].subtree_end; }
 
 }  // namespace tarnwick

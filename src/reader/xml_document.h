@@ -17,7 +17,9 @@ struct XML_ParserStruct;  // the XML parser, known only to xml_document.cpp
 
 namespace tarnwick {
 
-enum class XmlNodeKind : std::uint8_t { Document, Element, Text, Comment, ProcessingInstruction };
+// `None` is the kind of an empty handle, such as the first child of a node
+// without children.
+enum class XmlNodeKind : std::uint8_t { Document, Element, Text, Comment, ProcessingInstruction, None };
 
 // Files whose elements nest deeper than this are refused (the root is level 1).
 inline constexpr std::size_t kMaxElementDepth = 256;
@@ -40,7 +42,9 @@ struct XmlAttribute {
 };
 
 // A handle to one node of a document; cheap to copy, valid while the
-// document lives.
+// document lives. An empty handle (valid() is false) is safe to ask: it has
+// kind None, no name, attribute, text, child or sibling, and an empty
+// subtree.
 class XmlNode {
 public:
     XmlNodeKind kind() const;
