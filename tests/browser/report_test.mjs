@@ -77,12 +77,32 @@ function cardStates() {
     cards.map((card) => ({ id: card.id, shown: getComputedStyle(card).display !== 'none', open: card.open })));
 }
 
+// The page scrolls smoothly: until the view rests, a link that the test
+// aims at still moves, and a click can land beside it.
+async function untilTheViewRests() {
+  let last = null;
+  for (let frames = 0; frames < 600; frames++) {
+    const y = await page.evaluate(() =>
+      new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.scrollY)))));
+    if (y === last) return;
+    last = y;
+  }
+  assert.fail('the view never came to rest');
+}
+
+async function clickWhenAtRest(link) {
+  await link.scrollIntoViewIfNeeded();
+  await untilTheViewRests();
+  await link.click();
+}
+
 async function waitUntilTarget(cardIndex) {
   await page.waitForFunction((index) => {
     const card = document.querySelectorAll('.flow-card')[index];
     const top = card.getBoundingClientRect().top;
     return document.querySelector(':target') === card && top >= -1 && top < window.innerHeight;
   }, cardIndex, { timeout: 30000 });
+  await untilTheViewRests();
 }
 
 test('the page shows all its content without the highlighter', async () => {
@@ -192,24 +212,24 @@ test('a key released before the cards are read reads them itself', async () => {
 });
 
 test('sidebar links and flow-reference links lead to their cards', async () => {
-  await page.locator('.sidebar a').nth(2).click();
+  await clickWhenAtRest(page.locator('.sidebar a').nth(2));
   await waitUntilTarget(2);
 
   const references = page.locator('.flow-card').first().locator('.step a');
   assert.deepEqual(await references.evaluateAll((links) => links.map((a) => a.textContent)),
     ['validate-order', 'a<b & "c"', "it's", 'orders ', 'tab\tname', 'new\nline']);
   for (const [reference, card] of [[0, 1], [1, 2], [2, 3], [3, 8], [4, 9], [5, 10]]) {
-    await references.nth(reference).click();
+    await clickWhenAtRest(references.nth(reference));
     await waitUntilTarget(card);
   }
   // Names with white space, from the sidebar as well.
   for (const card of [8, 9, 10, 0]) {
-    await page.locator('.sidebar a').nth(card).click();
+    await clickWhenAtRest(page.locator('.sidebar a').nth(card));
     await waitUntilTarget(card);
   }
 
   // Two flows of one name: both links lead to the first card.
-  await page.locator('.sidebar a').nth(6).click();
+  await clickWhenAtRest(page.locator('.sidebar a').nth(6));
   await waitUntilTarget(5);
 });
 
