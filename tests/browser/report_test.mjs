@@ -140,7 +140,7 @@ test('the page shows all its content without the highlighter', async () => {
 
 test('the search shows and opens exactly the matching cards', async () => {
   // Close a card that matches only by a step, and one that does not match.
-  for (const index of [4, 3]) await page.locator('.flow-summary').nth(index).click();
+  for (const index of [4, 3]) await clickWhenAtRest(page.locator('.flow-summary').nth(index));
   let states = await cardStates();
   assert.equal(states[4].open, false);
   assert.equal(states[3].open, false);
@@ -159,13 +159,13 @@ test('the search shows and opens exactly the matching cards', async () => {
   assert.ok(states.every((state) => state.shown));
   assert.equal(states[4].open, true);
   assert.equal(states[3].open, false, 'an empty query changes no open state');
-  await page.locator('.flow-summary').nth(3).click();
+  await clickWhenAtRest(page.locator('.flow-summary').nth(3));
 });
 
 test('a query typed, changed and emptied shows the matching cards each time', async () => {
   const readsBefore = await page.evaluate(() => window.cardTextReads);
   assert.equal(readsBefore, cardNames.length, 'every card read once after the page was shown');
-  await page.locator('.flow-summary').nth(6).click();
+  await clickWhenAtRest(page.locator('.flow-summary').nth(6));
   const box = page.locator('#searchBox');
   const shown = async () => (await cardStates()).flatMap((state, i) => (state.shown ? [i] : []));
 
