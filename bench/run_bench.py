@@ -12,7 +12,12 @@ For each, in turn and several times over, whole processes run over its files:
                  and expat's bare parse, the floor of walking and parsing
     xmlwf -n     expat's bare parse with namespaces, no tree, given the list
     xmllint      libxml2's parse and tree (--noout), given the list
+    write        writing files of the four documents' sizes from memory
+                 (bench/write_floor.cpp), the floor of writing the output
     generate     tarnwick-generate: walk, read, describe, write all four documents
+
+The job's floor is the find floor plus the write floor, taken round by round:
+generation is measured against their sum.
 
 It prints, per workload and scale, the files and bytes in and out, the median
 wall time of each command, the medians of the per-round ratios of generate to
@@ -20,8 +25,8 @@ the find floor, to xmlwf and to xmllint, and the peak resident memory of
 tarnwick-generate; then the growth from the second-largest to the largest
 synthetic scale and the memory bound.
 
-    run_bench.py [--generate PATH] [--scales 10,100,1000] [--real-scales 13000]
-                 [--runs 7] [--work DIR]
+    run_bench.py [--generate PATH] [--write-floor PATH] [--scales 10,100,1000]
+                 [--real-scales 13000] [--runs 7] [--work DIR]
 """
 
 import argparse
@@ -94,7 +99,7 @@ def count_entries(folder):
     return sum(len(dirs) + len(files) for _, dirs, files in os.walk(folder))
 
 
-def bench_workload(generate, folder, shape, scale, runs, seed):
+def bench_workload(generate, write_floor, folder, shape, scale, runs, seed):
     shutil.rmtree(folder, ignore_errors=True)
     if shape == "real":
         files = make_project.make_real_tree(folder, scale, seed)
@@ -105,11 +110,17 @@ def bench_workload(generate, folder, shape, scale, runs, seed):
     # The floors run in the folder on relative paths, which keeps the argument
     # list of a large tree short.
     names = [os.path.relpath(f, folder) for f in files]
+    # One generation first, for the sizes of the documents the write floor writes.
+    run([generate, folder], folder)
+    floor_folder = folder + "-write-floor"
+    os.makedirs(floor_folder, exist_ok=True)
+    sizes = ["%s=%d" % (os.path.join(floor_folder, d), os.path.getsize(os.path.join(folder, d))) for d in DOCUMENTS]
     commands = {
         "cat": ["cat"] + names,
         "find": ["sh", "-c", FIND_FLOOR],
         "xmlwf": ["xmlwf", "-n"] + names,
         "xmllint": ["xmllint", "--noout"] + names,
+        "write": [write_floor] + sizes,
         "generate": [generate, folder],
     }
     times = {name: [] for name in commands}
@@ -123,7 +134,9 @@ def bench_workload(generate, folder, shape, scale, runs, seed):
             if name == "generate":
                 peak = max(peak, rss)
     output_bytes = sum(os.path.getsize(os.path.join(folder, d)) for d in DOCUMENTS)
+    shutil.rmtree(floor_folder, ignore_errors=True)
     ratio = lambda other: statistics.median(g / o for g, o in zip(times["generate"], times[other]))
+    floor = [f + w for f, w in zip(times["find"], times["write"])]
     return {
         "shape": shape,
         "scale": scale,
@@ -134,6 +147,8 @@ def bench_workload(generate, folder, shape, scale, runs, seed):
         "median": {name: statistics.median(values) for name, values in times.items()},
         "spread": {name: (min(values), max(values)) for name, values in times.items()},
         "vs_find": ratio("find"),
+        "floor": statistics.median(floor),
+        "vs_floor": statistics.median(g / f for g, f in zip(times["generate"], floor)),
         "vs_xmlwf": ratio("xmlwf"),
         "vs_xmllint": ratio("xmllint"),
         "peak": peak,
@@ -148,6 +163,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--generate", default=os.path.join(here, "..", "build", "tools", "tarnwick-generate"))
+    parser.add_argument("--write-floor", default=os.path.join(here, "..", "build", "bench", "tarnwick_write_floor"))
     parser.add_argument("--scales", default="10,100,1000", help="synthetic scales; empty for none")
     parser.add_argument("--real-scales", default="13000",
                         help="real-shaped trees, by their number of XML files; empty for none")
@@ -159,6 +175,9 @@ def main():
     generate = os.path.abspath(args.generate)
     if not os.access(generate, os.X_OK):
         raise SystemExit("no tarnwick-generate at %s (build first, or give --generate)" % generate)
+    write_floor = os.path.abspath(args.write_floor)
+    if not os.access(write_floor, os.X_OK):
+        raise SystemExit("no tarnwick_write_floor at %s (build first, or give --write-floor)" % write_floor)
     workloads = [("synthetic", int(s)) for s in args.scales.split(",") if s] + \
                 [("real", int(s)) for s in args.real_scales.split(",") if s]
     work = args.work or tempfile.mkdtemp(prefix="tarnwick-bench-")
@@ -166,22 +185,24 @@ def main():
     print("machine: %s" % machine())
     print("floors: %s" % "; ".join(tool_versions()))
     print("runs: %d counted per command and workload after one warm-up round, commands in turn" % args.runs)
-    print("find floor: %s" % FIND_FLOOR)
+    print("find floor: %s; write floor: the documents' sizes written from memory; floor = find + write" % FIND_FLOOR)
     print()
     print("| workload | scale | XML files | entries | input MiB | output MiB | cat s | find floor s | xmlwf -n s "
-          "| xmllint s | generate s | generate/find | generate/xmlwf | generate/xmllint | peak RSS MiB |")
-    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
+          "| xmllint s | write s | floor s | generate s | generate/floor | generate/find | generate/xmlwf | generate/xmllint "
+          "| peak RSS MiB |")
+    print("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|")
     results = []
     try:
         for shape, scale in workloads:
-            r = bench_workload(generate, os.path.join(work, "%s-%d" % (shape, scale)), shape, scale, args.runs,
+            r = bench_workload(generate, write_floor, os.path.join(work, "%s-%d" % (shape, scale)), shape, scale, args.runs,
                                args.seed)
             results.append(r)
             m = r["median"]
-            print("| %s | %d | %d | %d | %.2f | %.2f | %.4f | %.4f | %.4f | %.4f | %.4f | %.2f | %.2f | %.2f | %.1f |"
+            print("| %s | %d | %d | %d | %.2f | %.2f | %.4f | %.4f | %.4f | %.4f | %.4f | %.4f | %.4f | %.2f | %.2f "
+                  "| %.2f | %.2f | %.1f |"
                   % (r["shape"], r["scale"], r["files"], r["entries"], mib(r["input"]), mib(r["output"]), m["cat"],
-                     m["find"], m["xmlwf"], m["xmllint"], m["generate"], r["vs_find"], r["vs_xmlwf"],
-                     r["vs_xmllint"], mib(r["peak"])), flush=True)
+                     m["find"], m["xmlwf"], m["xmllint"], m["write"], r["floor"], m["generate"], r["vs_floor"],
+                     r["vs_find"], r["vs_xmlwf"], r["vs_xmllint"], mib(r["peak"])), flush=True)
     finally:
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)
@@ -199,13 +220,10 @@ def main():
         bound = 4 * r["output"] + 64 * 1024 * 1024
         print("memory, %s %d: peak %.1f MiB, bound 4 x output + 64 MiB = %.1f MiB: %s" % (
             r["shape"], r["scale"], mib(r["peak"]), mib(bound), "within" if r["peak"] < bound else "ABOVE"))
-    if synthetic:
-        last = synthetic[-1]
-        print("time, synthetic %d: generate/xmlwf %.2f" % (last["scale"], last["vs_xmlwf"]))
     for r in results:
-        if r["shape"] == "real":
-            print("time, real %d: generate/find floor %.2f (goal at most 2.0, aim 1.5): %s" % (
-                r["scale"], r["vs_find"], "met" if r["vs_find"] <= 2.0 else "NOT met"))
+        if r["shape"] == "real" or r is synthetic[-1]:
+            print("time, %s %d: generate/(find + write) %.2f (goal at most 2.0, aim 1.5): %s" % (
+                r["shape"], r["scale"], r["vs_floor"], "met" if r["vs_floor"] <= 2.0 else "NOT met"))
     return 0
 
 

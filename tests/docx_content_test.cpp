@@ -13,7 +13,7 @@ namespace {
 // shown as "<br>". "- {24}Step 1: x" is an unstyled paragraph with one run of
 // size 24.
 std::string describe(const DocxDocument& document, const DocxParagraph& paragraph) {
-    std::string line = paragraph.style_id.value_or("-");
+    std::string line(paragraph.style_id.value_or("-"));
     if (paragraph.outline_level) {
         line += '@';
         line += std::to_string(*paragraph.outline_level);

@@ -6,7 +6,6 @@
 #include "doc_generator/html_flow_cards.h"
 #include "doc_generator/html_page_texts.h"
 #include "doc_generator/page_text.h"
-#include "platform/large_buffers.h"
 
 namespace tarnwick {
 namespace {
@@ -208,28 +207,10 @@ void append_highlighter(std::string& page) {
     page += kHeadEnd;
 }
 
-// A generous guess at the page's size, so the buffer grows rarely: the fixed
-// parts plus every project text, with room for escaping and each card's markup.
-std::size_t estimated_size(const MuleProject& project) {
-    std::size_t size = 16384;
-    for (const MuleConfig& config : project.configs) {
-        size += 64 + config.name.size() + config.config_type.size();
-        for (const std::string& attribute : config.attributes) size += 16 + attribute.size();
-    }
-    for (const MuleFlow& flow : project.flows) {
-        size += 1400 + 3 * flow.name.size() + flow.flow_type.size() + flow.file_name.size() + flow.trigger.size();
-        for (const std::string& dependency : flow.dependencies) size += 64 + dependency.size();
-        for (const std::string& step : flow.steps) size += 600 + step.size() + step.size() / 8;
-    }
-    return size;
-}
-
 }  // namespace
 
-std::string build_html_page(const MuleProject& project) {
-    std::string page;
-    reserve_large(page, estimated_size(project));
-
+void build_html_page(const MuleProject& project, std::string& page) {
+    page.clear();
     page += kHeadStart;
     for (const StyleRule& rule : kStyleRules) append_style_rule(rule, page);
     page += kStyleEnd;
@@ -266,6 +247,11 @@ std::string build_html_page(const MuleProject& project) {
     page += kTailStart;
     page += kPageScript;
     page += kTailEnd;
+}
+
+std::string build_html_page(const MuleProject& project) {
+    std::string page;
+    build_html_page(project, page);
     return page;
 }
 

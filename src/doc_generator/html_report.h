@@ -12,5 +12,7 @@ namespace tarnwick {
 
 // The whole page of `project`. Cannot fail.
 std::string build_html_page(const MuleProject& project);
+// The same page in `page`, in place of what it held, in the room it has.
+void build_html_page(const MuleProject& project, std::string& page);
 
 }  // namespace tarnwick

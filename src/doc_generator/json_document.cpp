@@ -1,11 +1,9 @@
 #include "doc_generator/json_document.h"
 
 #include <exception>
-#include <optional>
 #include <utility>
 
 #include "doc_generator/escaping.h"
-#include "platform/large_buffers.h"
 
 namespace tarnwick {
 
@@ -49,29 +47,10 @@ namespace {
 // and its dump decodes every byte. A text that is not valid UTF-8 ends this
 // road; the library then gives its own error.
 
-// An estimate of the document's length: the texts once, plus the layout
-// around each value; escapes beyond it only grow the buffer.
-std::size_t estimated_size(const MuleProject& project) {
-    std::size_t size = 64;
-    const auto texts = [&](const std::vector<std::string>& list) {
-        for (const std::string& text : list) size += text.size() + 16;
-    };
-    for (const MuleConfig& config : project.configs) {
-        size += 96 + config.config_type.size() + config.name.size();
-        texts(config.attributes);
-    }
-    for (const MuleFlow& flow : project.flows) {
-        size += 192 + flow.name.size() + flow.flow_type.size() + flow.file_name.size() + flow.trigger.size();
-        texts(flow.steps);
-        texts(flow.dependencies);
-    }
-    return size + size / 16;
-}
-
 // The document under construction; `valid` turns false at the first text
 // that is not valid UTF-8.
 struct JsonText {
-    std::string out;
+    std::string& out;
     bool valid = true;
 
     void indent(std::size_t depth) { out.append(2 * depth, ' '); }
@@ -134,10 +113,10 @@ struct JsonText {
     }
 };
 
-// The whole document, or nothing when a text is not valid UTF-8.
-std::optional<std::string> write_project(const MuleProject& project) {
-    JsonText json;
-    reserve_large(json.out, estimated_size(project));
+// The whole document into `out`; false when a text is not valid UTF-8.
+bool write_project(const MuleProject& project, std::string& out) {
+    out.clear();
+    JsonText json{out};
     json.out += "{\n";
     json.key(1, "configs");
     json.object_array(1, project.configs, [&](const MuleConfig& config, std::size_t depth) {
@@ -166,21 +145,27 @@ std::optional<std::string> write_project(const MuleProject& project) {
         json.text_array(depth, flow.dependencies);
     });
     json.out += "\n}";
-    if (!json.valid) return std::nullopt;
-    return std::move(json.out);
+    return json.valid;
 }
 
 }  // namespace
 
-Result<std::string> build_json(const MuleProject& project) {
-    if (std::optional<std::string> written = write_project(project)) return std::move(*written);
+Status build_json(const MuleProject& project, std::string& out) {
+    if (write_project(project, out)) return success();
     try {
-        return serialize_project(project).dump(2);
+        out = serialize_project(project).dump(2);
+        return success();
     } catch (const std::exception& error) {
         // Text that is not valid UTF-8 makes the writer fail; the reader never
         // puts such text into the model.
         return Error{error.what()};
     }
+}
+
+Result<std::string> build_json(const MuleProject& project) {
+    std::string out;
+    if (Status built = build_json(project, out); !built) return Error{built.error()};
+    return out;
 }
 
 }  // namespace tarnwick

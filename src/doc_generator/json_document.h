@@ -12,6 +12,8 @@ namespace tarnwick {
 
 // The whole model as JSON text; the error is the JSON writer's message.
 Result<std::string> build_json(const MuleProject& project);
+// The same text in `out`, in place of what it held, in the room it has.
+Status build_json(const MuleProject& project, std::string& out);
 
 // The objects of the document, with the model's field names as keys in field
 // order.

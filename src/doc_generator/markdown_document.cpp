@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "platform/large_buffers.h"
-
 namespace tarnwick {
 namespace {
 
@@ -14,22 +12,10 @@ constexpr std::string_view kStepsHeading = "## Steps\n\n";
 constexpr std::string_view kListItem = "- ";
 constexpr std::string_view kRule = "\n---\n\n";
 
-std::size_t estimated_size(const MuleProject& project) {
-    std::size_t size = kTitle.size();
-    for (const MuleFlow& flow : project.flows) {
-        size += kFlowHeading.size() + flow.name.size() + 2 + kDependenciesHeading.size() + 1 + kStepsHeading.size() +
-                kRule.size();
-        for (const std::string& dependency : flow.dependencies) size += dependency.size() + 3;
-        for (const std::string& step : flow.steps) size += step.size() + 3;
-    }
-    return size;
-}
-
 }  // namespace
 
-std::string build_markdown(const MuleProject& project) {
-    std::string text;
-    reserve_large(text, estimated_size(project));
+void build_markdown(const MuleProject& project, std::string& text) {
+    text.clear();
     text += kTitle;
     for (const MuleFlow& flow : project.flows) {
         text += kFlowHeading;
@@ -52,6 +38,11 @@ std::string build_markdown(const MuleProject& project) {
         }
         text += kRule;
     }
+}
+
+std::string build_markdown(const MuleProject& project) {
+    std::string text;
+    build_markdown(project, text);
     return text;
 }
 

@@ -10,5 +10,7 @@ namespace tarnwick {
 
 // The whole Markdown text of `project`. Cannot fail.
 std::string build_markdown(const MuleProject& project);
+// The same text in `text`, in place of what it held, in the room it has.
+void build_markdown(const MuleProject& project, std::string& text);
 
 }  // namespace tarnwick

@@ -24,6 +24,10 @@ std::string sibling_name(std::string_view docx_name, std::string_view extension)
     return name;
 }
 
+// The four documents are built one after the other in one buffer: each is
+// complete in memory before its file is created, and the buffer's memory,
+// once touched by the first and largest document, serves the others without
+// fresh pages.
 Status write_documents(const MuleProject& model, const std::string& docx_path) {
     // The four documents lie in the folder of `docx_path`, opened once, so
     // that all four land in that one folder, each opened there by its name.
@@ -33,33 +37,38 @@ Status write_documents(const MuleProject& model, const std::string& docx_path) {
                                                                : docx_path.substr(0, slash);
     const std::string_view docx_name = std::string_view(docx_path).substr(slash == std::string::npos ? 0 : slash + 1);
 
-    DocxParts parts = build_docx_parts(build_docx_document(model));
-    // Refused before the file is touched, so that the earlier document stays.
+    DocxParts parts;
+    {
+        const DocxDocument document = build_docx_document(model);
+        // Refused before the file is touched, so that the earlier document stays.
+        if (document.too_large) return Error{std::string(kLargeFileError)};
+        parts = build_docx_parts(document);
+    }
     if (!fits_without_zip64(parts)) return Error{std::string(kLargeFileError)};
     const Result<Folder> folder = Folder::open(folder_path);
     if (!folder) return Error{folder.error()};
     {
         Result<OutputFile> file = OutputFile::create(folder.value(), docx_name);
         if (!file) return Error{file.error()};
-        Status packed = pack_docx(std::move(parts), std::move(file).value());
-        if (!packed) return packed;
+        if (Status packed = pack_docx(parts, std::move(file).value()); !packed) return packed;
     }
 
-    if (Status written = write_whole_file(folder.value(), sibling_name(docx_name, ".md"), build_markdown(model));
-        !written) {
+    std::string buffer;
+    for (DocxPart& part : parts.parts) {
+        if (part.name == kDocumentPartName) buffer = std::move(part.bytes);
+    }
+    build_markdown(model, buffer);
+    if (Status written = write_whole_file(folder.value(), sibling_name(docx_name, ".md"), buffer); !written) {
         return written;
     }
 
-    {
-        Result<std::string> json = build_json(model);
-        if (!json) return Error{json.error()};
-        if (Status written = write_whole_file(folder.value(), sibling_name(docx_name, ".json"), json.value());
-            !written) {
-            return written;
-        }
+    if (Status built = build_json(model, buffer); !built) return built;
+    if (Status written = write_whole_file(folder.value(), sibling_name(docx_name, ".json"), buffer); !written) {
+        return written;
     }
 
-    return write_whole_file(folder.value(), sibling_name(docx_name, ".html"), build_html_page(model));
+    build_html_page(model, buffer);
+    return write_whole_file(folder.value(), sibling_name(docx_name, ".html"), buffer);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ bool fits_without_zip64(const DocxParts& parts) {
     return fits_without_zip64(lengths);
 }
 
-Status pack_docx(DocxParts parts, OutputFile file) {
+Status pack_docx(const DocxParts& parts, OutputFile file) {
     if (!fits_without_zip64(parts)) {
         (void)file.close();
         return Error{std::string(kLargeFileError)};

@@ -35,6 +35,6 @@ bool fits_without_zip64(const DocxParts& parts);
 // start), and closes the file in every case. A failed write or seek gives the
 // I/O error's text; the container is then finished as far as the file allows,
 // and the first error is returned.
-Status pack_docx(DocxParts parts, OutputFile file);
+Status pack_docx(const DocxParts& parts, OutputFile file);
 
 }  // namespace tarnwick

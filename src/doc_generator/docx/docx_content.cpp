@@ -17,11 +17,11 @@ namespace tarnwick {
 
 namespace {
 
-constexpr unsigned kTitleSize = 40;
-constexpr unsigned kHeading1Size = 36;
-constexpr unsigned kStepSize = 24;
-constexpr unsigned kAttributeSize = 22;
-constexpr unsigned kCodeSize = 20;
+constexpr std::uint16_t kTitleSize = 40;
+constexpr std::uint16_t kHeading1Size = 36;
+constexpr std::uint16_t kStepSize = 24;
+constexpr std::uint16_t kAttributeSize = 22;
+constexpr std::uint16_t kCodeSize = 20;
 constexpr std::string_view kCodeFont = "Consolas";
 constexpr std::string_view kSeparator = "--------------------------------------------------";
 constexpr std::string_view kBullet = "\xE2\x80\xA2";  // U+2022
@@ -35,11 +35,12 @@ struct Builder {
 
 // A paragraph holding one run of the concatenated `pieces`; every piece after
 // the first begins with, or follows a piece ending in, an ASCII byte.
-void add_text_paragraph(Builder& builder, std::optional<std::string> style_id, std::optional<int> outline_level,
-                        std::optional<unsigned> size, bool bold, std::initializer_list<std::string_view> pieces) {
+void add_text_paragraph(Builder& builder, std::optional<std::string_view> style_id,
+                        std::optional<std::uint8_t> outline_level, std::optional<std::uint16_t> size, bool bold,
+                        std::initializer_list<std::string_view> pieces) {
     DocxDocument& document = builder.document;
     DocxParagraph paragraph = new_paragraph(document);
-    paragraph.style_id = std::move(style_id);
+    paragraph.style_id = style_id;
     paragraph.outline_level = outline_level;
     DocxRun& run = add_run(document, paragraph);
     run.size = size;
@@ -57,7 +58,7 @@ void add_text_paragraph(Builder& builder, std::optional<std::string> style_id, s
 }
 
 void add_plain(Builder& builder, std::initializer_list<std::string_view> pieces,
-               std::optional<unsigned> size = std::nullopt) {
+               std::optional<std::uint16_t> size = std::nullopt) {
     add_text_paragraph(builder, std::nullopt, std::nullopt, size, false, pieces);
 }
 
@@ -65,7 +66,7 @@ void add_heading1(Builder& builder, std::initializer_list<std::string_view> piec
     add_text_paragraph(builder, "Heading1", 0, kHeading1Size, true, pieces);
 }
 
-void add_heading(Builder& builder, const char* style_id, std::initializer_list<std::string_view> pieces) {
+void add_heading(Builder& builder, std::string_view style_id, std::initializer_list<std::string_view> pieces) {
     add_text_paragraph(builder, style_id, std::nullopt, std::nullopt, true, pieces);
 }
 
@@ -88,10 +89,7 @@ void add_code_paragraph(Builder& builder, std::string_view script) {
         } else {
             builder.code_font = set_ascii_font(document, text_run, kCodeFont);
         }
-        const std::size_t offset = document.text.size();
-        append_run_text(document.text, line, true);
-        document.items.push_back(DocxRunItem{false, DocxText{offset, document.text.size() - offset}});
-        ++text_run.item_count;
+        add_code_text(document, text_run, line);
         DocxRun& break_run = add_run(document, paragraph);
         add_break(document, break_run);
         if (feed == std::string_view::npos) break;

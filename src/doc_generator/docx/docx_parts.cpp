@@ -182,11 +182,11 @@ void write_paragraph(std::string& out, const DocxDocument& document, const DocxP
     out += "</w:p>";
 }
 
-std::string document_part(const DocxDocument& document) {
+std::string document_part(const DocxDocument& document, std::string out) {
     // Every paragraph, run and item at its longest markup, and the texts.
     const std::size_t estimate = 4096 + document.text.size() + document.paragraphs.size() * 120 +
                                  document.runs.size() * 128 + document.items.size() * 40;
-    std::string out;
+    out.clear();
     reserve_large(out, estimate);
     out += kStandaloneDeclaration;
     open(out, "w:document",
@@ -504,7 +504,7 @@ std::string footnotes_part() {
 
 }  // namespace
 
-DocxParts build_docx_parts(const DocxDocument& document) {
+DocxParts build_docx_parts(const DocxDocument& document, std::string room) {
     DocxParts result;
     result.parts.reserve(14);
     const auto add = [&](std::string_view name, std::string bytes) {
@@ -516,7 +516,7 @@ DocxParts build_docx_parts(const DocxDocument& document) {
     add("docProps/core.xml", core_properties_part());
     add("docProps/custom.xml", empty_properties_part(kCustomPropertiesNs));
     add("word/_rels/document.xml.rels", document_relationships_part());
-    add("word/document.xml", document_part(document));
+    add(kDocumentPartName, document_part(document, std::move(room)));
     add("word/styles.xml", styles_part());
     add("word/settings.xml", settings_part());
     add("word/fontTable.xml", font_table_part());

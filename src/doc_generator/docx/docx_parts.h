@@ -20,8 +20,13 @@ struct DocxParts {
     std::vector<DocxPart> parts;
 };
 
+// The name of the main document part.
+inline constexpr std::string_view kDocumentPartName = "word/document.xml";
+
 // Writes the document and the fixed parts. The same document always gives
 // byte-identical parts: nothing of the run (time, author, machine) goes in.
-DocxParts build_docx_parts(const DocxDocument& document);
+// The main document part is written in `room`'s memory, which a caller that
+// builds several large texts in turn passes from one to the next.
+DocxParts build_docx_parts(const DocxDocument& document, std::string room = {});
 
 }  // namespace tarnwick

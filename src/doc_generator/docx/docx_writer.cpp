@@ -1,5 +1,6 @@
 #include "doc_generator/docx/docx_writer.h"
 
+#include <cstddef>
 #include <utility>
 
 #include "doc_generator/escaping.h"
@@ -16,21 +17,46 @@ void add_paragraph(DocxDocument& document, DocxParagraph paragraph) {
     document.paragraphs.push_back(std::move(paragraph));
 }
 
+namespace {
+
+// `position` as one of the document's 32-bit offsets or counts; past them
+// the document is marked too large.
+std::uint32_t index_of(DocxDocument& document, std::size_t position) {
+    if (position > kMaxDocxIndex) {
+        document.too_large = true;
+        return 0;
+    }
+    return static_cast<std::uint32_t>(position);
+}
+
+// The text stored from `offset` to the end of the document's text.
+DocxText stored_since(DocxDocument& document, std::uint32_t offset) {
+    return DocxText{offset, index_of(document, document.text.size() - offset)};
+}
+
+// A new text item of `run`, empty, at the end of the document's text.
+void add_empty_text(DocxDocument& document, DocxRun& run) {
+    document.items.push_back(DocxRunItem{false, DocxText{index_of(document, document.text.size()), 0}});
+    ++run.item_count;
+}
+
+DocxText store_text(DocxDocument& document, std::string_view text) {
+    const std::uint32_t offset = index_of(document, document.text.size());
+    append_run_text(document.text, text);
+    return stored_since(document, offset);
+}
+
+}  // namespace
+
 DocxRun& add_run(DocxDocument& document, DocxParagraph& paragraph) {
-    if (paragraph.run_count == 0) paragraph.first_run = document.runs.size();
-    ++paragraph.run_count;
+    if (paragraph.run_count == 0) paragraph.first_run = index_of(document, document.runs.size());
+    paragraph.run_count = index_of(document, std::size_t{paragraph.run_count} + 1);
     DocxRun& run = document.runs.emplace_back();
-    run.first_item = document.items.size();
+    run.first_item = index_of(document, document.items.size());
     return run;
 }
 
 namespace {
-
-DocxText store_text(DocxDocument& document, std::string_view text) {
-    const std::size_t offset = document.text.size();
-    append_run_text(document.text, text);
-    return DocxText{offset, document.text.size() - offset};
-}
 
 // Whether a line holds anything that its conversion keeps: a line of
 // carriage returns alone is empty once they are removed.
@@ -47,13 +73,13 @@ void append_lines(DocxDocument& document, DocxRun& run, std::string_view text) {
         if (run.held_line_feeds != 0 && keeps_something(line)) {
             for (; run.held_line_feeds != 0; --run.held_line_feeds) {
                 document.items.push_back(DocxRunItem{true, {}});
-                document.items.push_back(DocxRunItem{false, DocxText{document.text.size(), 0}});
-                run.item_count += 2;
+                ++run.item_count;
+                add_empty_text(document, run);
             }
         }
-        const std::size_t before = document.text.size();
         append_run_text(document.text, line);
-        document.items.back().text.length += document.text.size() - before;
+        DocxText& last = document.items.back().text;
+        last = stored_since(document, last.offset);
         if (feed == std::string_view::npos) return;
         ++run.held_line_feeds;
         from = feed + 1;
@@ -63,17 +89,16 @@ void append_lines(DocxDocument& document, DocxRun& run, std::string_view text) {
 }  // namespace
 
 void add_text(DocxDocument& document, DocxRun& run, std::string_view text) {
-    document.items.push_back(DocxRunItem{false, DocxText{document.text.size(), 0}});
-    ++run.item_count;
+    add_empty_text(document, run);
     run.held_line_feeds = 0;
     append_lines(document, run, text);
 }
 
 void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) {
     const bool continues_last_text =
-        run.item_count != 0 && run.first_item + run.item_count == document.items.size() &&
+        run.item_count != 0 && std::size_t{run.first_item} + run.item_count == document.items.size() &&
         !document.items.back().is_break &&
-        document.items.back().text.offset + document.items.back().text.length == document.text.size();
+        std::size_t{document.items.back().text.offset} + document.items.back().text.length == document.text.size();
     if (!continues_last_text) {
         add_text(document, run, more);
         return;
@@ -83,6 +108,14 @@ void extend_text(DocxDocument& document, DocxRun& run, std::string_view more) {
 
 void add_break(DocxDocument& document, DocxRun& run) {
     document.items.push_back(DocxRunItem{true, {}});
+    ++run.item_count;
+    run.held_line_feeds = 0;
+}
+
+void add_code_text(DocxDocument& document, DocxRun& run, std::string_view line) {
+    const std::uint32_t offset = index_of(document, document.text.size());
+    append_run_text(document.text, line, true);
+    document.items.push_back(DocxRunItem{false, stored_since(document, offset)});
     ++run.item_count;
     run.held_line_feeds = 0;
 }

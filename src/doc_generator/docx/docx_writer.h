@@ -7,6 +7,12 @@
 // all paragraphs lie in two lists of the document, each paragraph and run
 // naming its own contiguous stretch. A paragraph is therefore built whole,
 // one run after the other, before the next paragraph gets its first run.
+//
+// Offsets and counts are 32-bit, which halves the lists: a document is held
+// in memory beside its main part, and on a large project the lists outweigh
+// the texts. A document whose texts or lists pass 32 bits could not be
+// packed anyway, since its main part would need ZIP64 records; it is marked
+// `too_large` instead, and is refused before its parts are written.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +25,13 @@
 
 namespace tarnwick {
 
+// The largest offset, length or count the document holds.
+inline constexpr std::size_t kMaxDocxIndex = 0xFFFFFFFF;
+
 // A stretch of the document's text buffer.
 struct DocxText {
-    std::size_t offset = 0;
-    std::size_t length = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
 };
 
 // One item of a run: a text, already converted by docx_run_text (escaping.h), or a
@@ -33,22 +42,22 @@ struct DocxRunItem {
 };
 
 struct DocxRun {
-    std::optional<unsigned> size;  // half-points; sets size and complex-script size
-    bool bold = false;             // sets bold and complex-script bold
+    std::optional<DocxText> ascii_font;  // converted like run texts
+    std::uint32_t first_item = 0;        // the run's items in DocxDocument::items
+    std::uint32_t item_count = 0;
     // Line feeds at the end of the run's text so far: they become breaks only
     // once more text follows, so that a text's closing line feeds vanish.
     std::uint32_t held_line_feeds = 0;
-    std::optional<DocxText> ascii_font;  // converted like run texts
-    std::size_t first_item = 0;          // the run's items in DocxDocument::items
-    std::size_t item_count = 0;
+    std::optional<std::uint16_t> size;  // half-points; sets size and complex-script size
+    bool bold = false;                  // sets bold and complex-script bold
 };
 
 struct DocxParagraph {
-    std::uint64_t id = 0;  // written as eight or more lower-case hex digits
-    std::optional<std::string> style_id;
-    std::optional<int> outline_level;
-    std::size_t first_run = 0;  // the paragraph's runs in DocxDocument::runs
-    std::size_t run_count = 0;
+    std::uint64_t id = 0;                      // written as eight or more lower-case hex digits
+    std::optional<std::string_view> style_id;  // one of the writer's constant names
+    std::uint32_t first_run = 0;               // the paragraph's runs in DocxDocument::runs
+    std::uint32_t run_count = 0;
+    std::optional<std::uint8_t> outline_level;  // 0 to 9
 };
 
 // Every document numbers its paragraphs from 1 in the order of their creation,
@@ -59,6 +68,7 @@ struct DocxDocument {
     std::vector<DocxRunItem> items;
     std::string text;  // every converted text, one after the other
     std::uint64_t next_paragraph_id = 1;
+    bool too_large = false;  // past kMaxDocxIndex: what it holds is not complete
 };
 
 // A new, empty paragraph of `document`, holding the document's next id. It
@@ -88,6 +98,9 @@ void add_text(DocxDocument& document, DocxRun& run, std::string_view text);
 void extend_text(DocxDocument& document, DocxRun& run, std::string_view more);
 // Appends a text-wrapping break to `run`, the last run added to the document.
 void add_break(DocxDocument& document, DocxRun& run);
+// Appends one line of code to `run`, the last run added to the document, as a
+// single text item: converted by docx_run_text with tabs expanded.
+void add_code_text(DocxDocument& document, DocxRun& run, std::string_view line);
 // Sets the run's ASCII font, converted like a run text; returns the stored
 // name, which later runs may take as their font as it stands.
 DocxText set_ascii_font(DocxDocument& document, DocxRun& run, std::string_view font);
