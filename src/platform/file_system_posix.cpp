@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "base/text_utils.h"
@@ -101,6 +104,128 @@ constexpr int kRenameRaceRetries = 64;
 // The longest path that one system call takes, its terminating NUL included.
 constexpr std::size_t kPathCallBytes = 4096;
 
+// The most links one lookup follows, as the system's own lookup allows.
+constexpr int kMaxLinksFollowed = 40;
+
+// The lookup of openat_beneath, name by name, for a system without openat2
+// (Linux before 5.6, or a sandbox that filters the call out). Each name is
+// opened beneath the folder reached so far without following a link; ".."
+// goes back up no further than `dirfd`; a link is followed, unless
+// `no_links`, only when its target is relative, and then resolved by the
+// same rules from the folder that holds it. An absolute path or link target,
+// or a ".." above `dirfd`, gives EXDEV, as openat2 does.
+class NameByNameLookup {
+public:
+    NameByNameLookup(int dirfd, std::uint64_t flags, bool no_links)
+        : dirfd_(dirfd), flags_(flags), no_links_(no_links) {}
+    NameByNameLookup(const NameByNameLookup&) = delete;
+    NameByNameLookup& operator=(const NameByNameLookup&) = delete;
+    ~NameByNameLookup() {
+        const int error = errno;
+        for (int fd : folders_) ::close(fd);
+        errno = error;
+    }
+
+    int open(std::string_view path) {
+        std::string pending(path);
+        std::size_t at = 0;
+        int links = 0;
+        while (true) {
+            if (at < pending.size() && pending[at] == '/') return fail(EXDEV);
+            const std::size_t end = std::min(pending.find('/', at), pending.size());
+            const std::string name = pending.substr(at, end - at);
+            std::size_t next = end;
+            while (next < pending.size() && pending[next] == '/') ++next;
+            const bool last = next == pending.size();
+            if (name.empty() || name == ".") {
+                if (last) return open_last(".");
+            } else if (name == "..") {
+                if (folders_.empty()) return fail(EXDEV);
+                ::close(folders_.back());
+                folders_.pop_back();
+                if (last) return open_last(".");
+            } else {
+                const int fd = last ? open_last(name) : open_folder(name);
+                if (fd >= 0) {
+                    if (last) return fd;
+                    folders_.push_back(fd);
+                } else if (fd == kIsLink) {
+                    std::string target;
+                    if (no_links_ || ++links > kMaxLinksFollowed) return fail(ELOOP);
+                    if (!read_link(name, target)) return -1;
+                    if (target.empty()) return fail(ENOENT);
+                    if (target[0] == '/') return fail(EXDEV);
+                    // The target's names take the link's place in the path.
+                    if (!last) {
+                        target += '/';
+                        target.append(pending, next, std::string::npos);
+                    }
+                    pending.swap(target);
+                    next = 0;
+                } else {
+                    return -1;
+                }
+            }
+            at = next;
+        }
+    }
+
+private:
+    static constexpr int kIsLink = -2;
+
+    int top() const { return folders_.empty() ? dirfd_ : folders_.back(); }
+    static int fail(int error) {
+        errno = error;
+        return -1;
+    }
+
+    // A folder on the way, or kIsLink.
+    int open_folder(const std::string& name) {
+        const int fd = ::openat(top(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0 && errno == ENOTDIR && is_link(name)) return kIsLink;
+        return fd;
+    }
+
+    // The last name, opened as asked, or kIsLink when it is a link to follow.
+    int open_last(const std::string& name) {
+        const bool follow = (flags_ & O_NOFOLLOW) == 0;
+        const int fd = ::openat(top(), name.c_str(), static_cast<int>(flags_ | O_NOFOLLOW | O_CLOEXEC));
+        if (fd < 0) return follow && (errno == ELOOP || errno == ENOTDIR) && is_link(name) ? kIsLink : -1;
+        // Opened without reading, a link is opened itself.
+        struct stat info {};
+        if (follow && (flags_ & O_PATH) != 0 && ::fstat(fd, &info) == 0 && S_ISLNK(info.st_mode)) {
+            ::close(fd);
+            return kIsLink;
+        }
+        return fd;
+    }
+
+    bool is_link(const std::string& name) const {
+        struct stat info {};
+        return ::fstatat(top(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+    }
+
+    bool read_link(const std::string& name, std::string& target) const {
+        char bytes[kPathCallBytes];
+        const ssize_t length = ::readlinkat(top(), name.c_str(), bytes, sizeof bytes);
+        if (length < 0) return false;
+        if (static_cast<std::size_t>(length) == sizeof bytes) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        target.assign(bytes, static_cast<std::size_t>(length));
+        return true;
+    }
+
+    int dirfd_;
+    std::uint64_t flags_;
+    bool no_links_;
+    std::vector<int> folders_;  // below dirfd_, owned
+};
+
+// Set once the system has answered that it has no openat2.
+std::atomic<bool> g_without_openat2{false};
+
 // `path` beneath `dirfd`: no absolute link, and no ".." or link that leads
 // out of it, is followed.
 int openat_beneath(int dirfd, const char* path, std::uint64_t flags, std::uint64_t resolve = 0) {
@@ -109,11 +234,16 @@ int openat_beneath(int dirfd, const char* path, std::uint64_t flags, std::uint64
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | resolve;
     return open_retrying([&] {
         int fd = -1;
-        for (int attempt = 0; attempt <= kRenameRaceRetries; ++attempt) {
-            fd = static_cast<int>(::syscall(SYS_openat2, dirfd, path, &how, sizeof how));
-            if (fd >= 0 || errno != EAGAIN) break;
+        if (!g_without_openat2.load(std::memory_order_relaxed)) {
+            for (int attempt = 0; attempt <= kRenameRaceRetries; ++attempt) {
+                fd = static_cast<int>(::syscall(SYS_openat2, dirfd, path, &how, sizeof how));
+                if (fd >= 0 || errno != EAGAIN) break;
+            }
+            if (fd >= 0 || errno != ENOSYS) return fd;
+            g_without_openat2.store(true, std::memory_order_relaxed);
         }
-        return fd;
+        NameByNameLookup lookup(dirfd, flags, (resolve & RESOLVE_NO_SYMLINKS) != 0);
+        return lookup.open(path);
     });
 }
 

@@ -5,19 +5,25 @@
 #include <fcntl.h>
 #include <fts.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sys/inotify.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <future>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -268,3 +274,34 @@ std::vector<std::string> sorted_flow_names(const MuleProject& project) {
 }
 
 }  // namespace tarnwick::testing
+
+// With TARNWICK_TESTS_WITHOUT_OPENAT2 set, the runner answers every openat2
+// call with ENOSYS from its start, as a kernel before Linux 5.6 or a sandbox
+// that filters the call out would, so that the file layer's rules are
+// checked on its name-by-name lookup too.
+namespace {
+
+class WithoutOpenat2 : public ::testing::Environment {
+public:
+    void SetUp() override {
+        struct sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat2, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (ENOSYS & SECCOMP_RET_DATA)),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        struct sock_fprog program {};
+        program.len = static_cast<unsigned short>(std::size(filter));
+        program.filter = filter;
+        ASSERT_EQ(::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0), 0) << std::strerror(errno);
+        ASSERT_EQ(::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program), 0) << std::strerror(errno);
+        ASSERT_EQ(::syscall(SYS_openat2, AT_FDCWD, ".", nullptr, 0), -1);
+        ASSERT_EQ(errno, ENOSYS);
+    }
+};
+
+[[maybe_unused]] ::testing::Environment* const kWithoutOpenat2 =
+    std::getenv("TARNWICK_TESTS_WITHOUT_OPENAT2") != nullptr ? ::testing::AddGlobalTestEnvironment(new WithoutOpenat2)
+                                                             : nullptr;
+
+}  // namespace
