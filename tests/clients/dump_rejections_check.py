@@ -44,11 +44,8 @@ def make_project(project):
         f.truncate(2**31)  # sparse: it takes no room
 
 
-def main():
-    dump, generate, work = sys.argv[1:4]
-    shutil.rmtree(work, ignore_errors=True)
-    project = os.path.join(os.fsencode(work), b"project")
-    make_project(project)
+def faults(dump, generate, project):
+    """What is wrong with the two programs' answers over `project`."""
     failures = []
 
     run = subprocess.run([dump, project], capture_output=True)
@@ -78,12 +75,16 @@ def main():
     if product.returncode != 0 or product.stdout != docx + b"\n" or product.stderr != b"":
         failures.append("tarnwick-generate answered %d with %r on standard output and %r on standard error"
                         % (product.returncode, product.stdout, product.stderr))
-
-    shutil.rmtree(work, ignore_errors=True)
-    for failure in failures:
-        print("FAIL: " + failure)
-    return 1 if failures else 0
+    return failures
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    work = os.fsencode(sys.argv[3])
+    shutil.rmtree(work, ignore_errors=True)
+    make_project(os.path.join(work, b"project"))
+    try:
+        found = faults(sys.argv[1], sys.argv[2], os.path.join(work, b"project"))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+    print("".join("FAIL: %s\n" % failure for failure in found), end="")
+    sys.exit(1 if found else 0)
