@@ -56,9 +56,18 @@ struct XmlTreeBuilder {
         refusal->column = XML_GetCurrentColumnNumber(parser) + 1;
     }
 
+    // The parser's own error, with its message, where it found it.
+    void note_parser_error() {
+        if (refusal == nullptr) return;
+        note(XmlRefusalReason::NotWellFormed);
+        const XML_LChar* message = XML_ErrorString(XML_GetErrorCode(parser));
+        refusal->parser_message = message != nullptr ? message : "unknown error";
+    }
+
+    // Stops the parse; `reason` is None when it is not the text's fault.
     void stop(XmlRefusalReason reason) {
         refused = true;
-        note(reason);
+        if (reason != XmlRefusalReason::None) note(reason);
         XML_StopParser(parser, XML_FALSE);
     }
 
@@ -333,11 +342,7 @@ struct XmlParse {
     // storage is full).
     XmlParseOutcome finish(XML_Status status) {
         const XmlParseOutcome result = outcome(status);
-        if (result == XmlParseOutcome::Refused && !builder.refused) {
-            builder.note(XmlRefusalReason::NotWellFormed);
-            if (builder.refusal != nullptr)
-                builder.refusal->parser_message = XML_ErrorString(XML_GetErrorCode(builder.parser));
-        }
+        if (result == XmlParseOutcome::Refused && !builder.refused) builder.note_parser_error();
         if (result != XmlParseOutcome::Parsed) return result;
         doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
         if (mask_literal_secrets(doc)) return XmlParseOutcome::Parsed;
