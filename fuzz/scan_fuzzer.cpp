@@ -285,9 +285,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     write_file(s.input, input.substr(0, split));
     write_file(s.resource, split == std::string_view::npos ? kDefaultResource : input.substr(split + 1));
 
-    tarnwick::Result<tarnwick::MuleProject> scanned = tarnwick::scan_project(s.project);
+    // The one XML file is either read or left out with a reason, and then
+    // adds nothing to the model.
+    std::size_t rejected = 0;
+    const auto told = [&](const tarnwick::RejectedFile& file) {
+        ++rejected;
+        const tarnwick::XmlRefusal& why = file.refusal;
+        using Reason = tarnwick::XmlRefusalReason;
+        if (why.reason == Reason::None) fail("a file was left out without a reason");
+        const bool found_by_the_parser =
+            why.reason == Reason::NotWellFormed || why.reason == Reason::DocumentType || why.reason == Reason::TooDeep;
+        if (found_by_the_parser && why.line == 0) fail("a file the parser refused was left out without its line");
+        if (why.reason == Reason::NotWellFormed && why.parser_message.empty()) {
+            fail("a file the parser refused was left out without the parser's message");
+        }
+        (void)tarnwick::refusal_text(why);
+    };
+    tarnwick::Result<tarnwick::MuleProject> scanned = tarnwick::scan_project(s.project, told);
     if (!scanned) fail("the scan failed, though the folder holds an XML file");
     const tarnwick::MuleProject& project = scanned.value();
+    if (rejected > 1) fail("the one XML file was told of more than once");
+    if (rejected == 1 && (!project.flows.empty() || !project.configs.empty())) {
+        fail("a file that was left out added to the model");
+    }
 
     check_docx(project, s.docx);
     // The Markdown document has no check of its own here; building it runs

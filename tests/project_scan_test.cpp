@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <map>
+
+#include "doc_generator/json_document.h"
+#include "reader/xml_document.h"
 #include "support/test_support.h"
 
 namespace tarnwick {
@@ -126,6 +132,94 @@ TEST(ProjectScan, FilesThatCannotBeReadAddNothing) {
     for (const MuleFlow& f : scanned.value().flows) names.push_back(f.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (Lines{"bom", "kept"}));
+}
+
+// Each file the scan leaves out is told to the observer once, with its
+// reason and, for what the parser refused, where in the file; the files it
+// reads are not, and the model is the one a scan without an observer builds.
+TEST(ProjectScan, TellsTheObserverWhyEachFileWasLeftOut) {
+    std::string late_error = "<mule>\n";
+    while (late_error.size() < 300 * 1024) late_error += "<flow name=\"f\"><logger/></flow>\n";
+    late_error += "<flow></mule>";
+    // The root on line 1, then 256 elements on line 2: the last is level 257.
+    std::string too_deep = "<a>\n";
+    for (int i = 0; i < 256; ++i) too_deep += "<e>";
+    const std::uint64_t late_line =
+        static_cast<std::uint64_t>(std::count(late_error.begin(), late_error.end(), '\n')) + 1;
+    const struct {
+        const char* name;
+        std::string content;
+        XmlRefusalReason reason;
+        std::uint64_t line, column;
+        const char* parser_message;
+    } cases[] = {
+        {"broken.xml", "<mule>\n  <flow name=\"x\"></mule>", XmlRefusalReason::NotWellFormed, 2, 20, "mismatched tag"},
+        {"unbound.xml", "<mule><p:flow/></mule>", XmlRefusalReason::NotWellFormed, 1, 7, "unbound prefix"},
+        {"empty.xml", "", XmlRefusalReason::NotWellFormed, 1, 1, "no element found"},
+        {"late.xml", late_error, XmlRefusalReason::NotWellFormed, late_line, 9, "mismatched tag"},
+        {"doctype.xml", "<?xml version=\"1.0\"?>\n\n<!DOCTYPE mule>" + mule(""), XmlRefusalReason::DocumentType, 3, 0,
+         nullptr},
+        {"deep.xml", too_deep, XmlRefusalReason::TooDeep, 2, 255 * 3 + 1, nullptr},
+        {"latin1.xml", "<mule><flow name=\"caf\xE9\"/></mule>", XmlRefusalReason::NotUtf8, 0, 0, nullptr},
+        {"cut.xml", "<mule>\xC3", XmlRefusalReason::NotUtf8, 0, 0, nullptr},
+    };
+    ScratchDir project;
+    project.write("good.xml", mule("<flow name=\"kept\"/>"));
+    for (const auto& c : cases) project.write(c.name, c.content);
+    fs::create_directories(project.path() / "schemas.xml");
+    ASSERT_EQ(::mkfifo((project.path() / "pipe.xml").c_str(), 0600), 0);
+    fs::create_symlink("missing.xml", project.path() / "gone.xml");
+    tarnwick::testing::write_sparse_file(project.path() / "huge.xml", std::uint64_t{kMaxXmlTextBytes} + 1);
+
+    std::map<std::string, XmlRefusal> told;
+    std::size_t times = 0;
+    Result<MuleProject> scanned = scan_project(project.str(), [&](const RejectedFile& rejected) {
+        ++times;
+        told[std::string(rejected.path.substr(project.str().size() + 1))] = rejected.refusal;
+    });
+    ASSERT_TRUE(scanned.ok());
+    ASSERT_EQ(scanned.value().flows.size(), 1u);
+    EXPECT_EQ(times, told.size());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(told.count(c.name), 1u);
+        const XmlRefusal& refusal = told[c.name];
+        EXPECT_EQ(refusal.reason, c.reason);
+        EXPECT_EQ(refusal.line, c.line);
+        if (c.column != 0) {
+            EXPECT_EQ(refusal.column, c.column);
+        }
+        EXPECT_EQ(refusal.parser_message, c.parser_message == nullptr ? "" : c.parser_message);
+    }
+    EXPECT_EQ(told["schemas.xml"].reason, XmlRefusalReason::NotARegularFile);
+    EXPECT_EQ(told["pipe.xml"].reason, XmlRefusalReason::NotARegularFile);
+    EXPECT_EQ(told["gone.xml"].reason, XmlRefusalReason::Unreadable);
+    EXPECT_EQ(told["gone.xml"].os_error, ENOENT);
+    EXPECT_EQ(told["huge.xml"].reason, XmlRefusalReason::TooLarge);
+    EXPECT_EQ(told.size(), std::size(cases) + 4);
+
+    Result<MuleProject> unobserved = scan_project(project.str());
+    ASSERT_TRUE(unobserved.ok());
+    EXPECT_EQ(build_json(unobserved.value()).value(), build_json(scanned.value()).value());
+}
+
+// A file the user may not read is left out with the system's reason.
+TEST(ProjectScan, TellsTheObserverOfAFileThatMayNotBeRead) {
+    ScratchDir project;
+    fs::permissions(project.path(), fs::perms::all);
+    project.write("locked.xml", mule(""));
+    fs::permissions(project.path() / "locked.xml", fs::perms::none);
+    const std::string root = project.str();
+    const int status = tarnwick::testing::run_unprivileged([&] {
+        std::vector<XmlRefusal> told;
+        const Result<MuleProject> scanned =
+            scan_project(root, [&](const RejectedFile& rejected) { told.push_back(rejected.refusal); });
+        return scanned.ok() && told.size() == 1 && told[0].reason == XmlRefusalReason::Unreadable &&
+                       told[0].os_error == EACCES
+                   ? 0
+                   : 1;
+    });
+    EXPECT_EQ(status, 0);
 }
 
 TEST(ProjectScan, NoXmlFilesFound) {

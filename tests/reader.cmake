@@ -1,5 +1,5 @@
-# The developer dump of the sample project: it prints the model, and two runs
-# over the same project print the same bytes.
+# The developer dump of the sample project: it prints the model and nothing
+# on standard error, and two runs over the same project print the same bytes.
 add_test(NAME unit.dump_sample_project_is_stable
   COMMAND ${CMAKE_COMMAND}
     -DDUMP=$<TARGET_FILE:tarnwick-dump>
@@ -7,6 +7,15 @@ add_test(NAME unit.dump_sample_project_is_stable
     -DOUT=${CMAKE_CURRENT_BINARY_DIR}/dump
     -P ${CMAKE_CURRENT_SOURCE_DIR}/clients/dump_twice.cmake)
 set_tests_properties(unit.dump_sample_project_is_stable PROPERTIES TIMEOUT 30)
+
+# The developer dump tells on standard error why each XML file was left out;
+# tarnwick-generate, as the product, says nothing of them.
+add_test(NAME unit.dump_tells_why_files_were_left_out
+  COMMAND ${TARNWICK_TEST_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/clients/dump_rejections_check.py
+          $<TARGET_FILE:tarnwick-dump> $<TARGET_FILE:tarnwick-generate> ${CMAKE_CURRENT_BINARY_DIR}/dump-rejections)
+set_tests_properties(unit.dump_tells_why_files_were_left_out PROPERTIES
+  ENVIRONMENT PYTHONDONTWRITEBYTECODE=1 TIMEOUT 30)
+tarnwick_test_needs(TESTS unit.dump_tells_why_files_were_left_out PYTHON)
 
 if(NOT TARNWICK_CLIENT_TESTS)
   return()

@@ -1,5 +1,7 @@
 // tarnwick-dump PROJECT_PATH: reads a Mule project and prints its
-// documentation model as JSON, to see what the reader found.
+// documentation model as JSON, to see what the reader found. Each XML file
+// the reader left out gets one line on standard error: its path, as the file
+// system gives it, and why.
 #include <cstdio>
 #include <new>
 #include <string>
@@ -15,7 +17,12 @@ int main(int argc, char** argv) {
     }
     tarnwick::ignore_file_size_signal();
     try {
-        tarnwick::Result<tarnwick::MuleProject> project = tarnwick::scan_project(argv[1]);
+        const auto report = [](const tarnwick::RejectedFile& rejected) {
+            const std::string reason = tarnwick::refusal_text(rejected.refusal);
+            std::fwrite(rejected.path.data(), 1, rejected.path.size(), stderr);
+            std::fprintf(stderr, ": %s\n", reason.c_str());
+        };
+        tarnwick::Result<tarnwick::MuleProject> project = tarnwick::scan_project(argv[1], report);
         if (!project) {
             std::fprintf(stderr, "%s\n", project.error().c_str());
             return 1;

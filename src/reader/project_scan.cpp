@@ -139,7 +139,7 @@ void add_file(const XmlDocument& doc, std::string_view path, const ScriptResourc
 // The scan, reading each XML file as the walk comes to it, while its folder
 // is at hand. A shortage of descriptors or memory ends it with an error:
 // files must never go missing from the model for want of either.
-Result<MuleProject> scan(const std::string& project_path) {
+Result<MuleProject> scan(const std::string& project_path, const RejectionObserver& on_rejected) {
     DirectoryWalk walk(project_path);
     const ScriptResources resources =
         walk.start_folder() != nullptr ? script_resources(*walk.start_folder()) : ScriptResources{};
@@ -151,16 +151,24 @@ Result<MuleProject> scan(const std::string& project_path) {
     while (const WalkEntry* entry = walk.next()) {
         if (!keep_entry(walk, *entry, project_path.size())) continue;
         found = true;
+        XmlRefusal refusal;
         // A folder or a device named like an XML file cannot be read as one.
-        if (entry->kind == EntryKind::Folder || entry->kind == EntryKind::Other) continue;
+        if (entry->kind == EntryKind::Folder || entry->kind == EntryKind::Other) {
+            refusal.reason = XmlRefusalReason::NotARegularFile;
+            if (on_rejected) on_rejected(RejectedFile{entry->path, refusal});
+            continue;
+        }
         XmlParseOutcome parsed;
         {
             InputFile file = walk.open_file();
             if (is_shortage(file.error())) return Error{shortage_text(file.error())};
-            parsed = XmlDocument::parse_file(file, doc);
+            parsed = XmlDocument::parse_file(file, doc, on_rejected ? &refusal : nullptr);
         }
         if (parsed == XmlParseOutcome::OutOfMemory) return Error{std::string(kOutOfMemoryError)};
-        if (parsed == XmlParseOutcome::Refused) continue;
+        if (parsed == XmlParseOutcome::Refused) {
+            if (on_rejected) on_rejected(RejectedFile{entry->path, refusal});
+            continue;
+        }
         add_file(doc, entry->path, resources, project);
         if (resources.shortage != 0) return Error{shortage_text(resources.shortage)};
     }
@@ -180,9 +188,9 @@ std::vector<std::string> collect_xml_files(const std::string& project_path) {
     return files;
 }
 
-Result<MuleProject> scan_project(const std::string& project_path) {
+Result<MuleProject> scan_project(const std::string& project_path, const RejectionObserver& on_rejected) {
     try {
-        return scan(project_path);
+        return scan(project_path, on_rejected);
     } catch (const std::bad_alloc&) {
         return Error{std::string(kOutOfMemoryError)};
     }

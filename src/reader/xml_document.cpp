@@ -44,17 +44,36 @@ struct XmlTreeBuilder {
     std::uint32_t last_namespace = 0;
     bool refused = false;
     bool out_of_memory = false;
+    XmlRefusal* refusal = nullptr;  // where the reason goes, when one is asked for
 
     using Span = XmlDocument::Span;
 
-    void stop() {
+    // Records why the text is refused, where the parser stands.
+    void note(XmlRefusalReason reason) {
+        if (refusal == nullptr) return;
+        refusal->reason = reason;
+        refusal->line = XML_GetCurrentLineNumber(parser);
+        refusal->column = XML_GetCurrentColumnNumber(parser) + 1;
+    }
+
+    // The parser's own error, with its message, where it found it.
+    void note_parser_error() {
+        if (refusal == nullptr) return;
+        note(XmlRefusalReason::NotWellFormed);
+        const XML_LChar* message = XML_ErrorString(XML_GetErrorCode(parser));
+        refusal->parser_message = message != nullptr ? message : "unknown error";
+    }
+
+    // Stops the parse; `reason` is None when it is not the text's fault.
+    void stop(XmlRefusalReason reason) {
         refused = true;
+        if (reason != XmlRefusalReason::None) note(reason);
         XML_StopParser(parser, XML_FALSE);
     }
 
     bool store(std::string_view s, Span& span) {
         if (!doc.append_string(s, span)) {
-            stop();
+            stop(XmlRefusalReason::StorageFull);
             return false;
         }
         return true;
@@ -82,7 +101,7 @@ struct XmlTreeBuilder {
     // Appends a node below the innermost open element; returns its index.
     std::uint32_t add_node(XmlDocument::Node node) {
         if (doc.nodes_.size() >= XmlDocument::kNone - 1) {
-            stop();
+            stop(XmlRefusalReason::StorageFull);
             return XmlDocument::kNone;
         }
         const auto index = static_cast<std::uint32_t>(doc.nodes_.size());
@@ -124,7 +143,7 @@ struct XmlTreeBuilder {
     void start_element(const char* name, const char** atts) {
         open_text = XmlDocument::kNone;
         if (open.size() > kMaxElementDepth) {  // open[0] is the document node
-            stop();
+            stop(XmlRefusalReason::TooDeep);
             return;
         }
         XmlDocument::Node node = XmlDocument::make_node(XmlNodeKind::Element);
@@ -192,7 +211,7 @@ void handle(void* data, Work work) {
         work(builder);
     } catch (const std::bad_alloc&) {
         builder.out_of_memory = true;
-        builder.stop();
+        builder.stop(XmlRefusalReason::None);
     }
 }
 
@@ -214,7 +233,7 @@ void XMLCALL on_processing_instruction(void* data, const XML_Char* target, const
 // A document type declaration is refused before anything in it is read, so
 // no entity it declares is ever expanded.
 void XMLCALL on_doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<XmlTreeBuilder*>(data)->stop();
+    static_cast<XmlTreeBuilder*>(data)->stop(XmlRefusalReason::DocumentType);
 }
 
 // The parser ready for a new document: the kept one reset, or a new one
@@ -323,9 +342,12 @@ struct XmlParse {
     // storage is full).
     XmlParseOutcome finish(XML_Status status) {
         const XmlParseOutcome result = outcome(status);
+        if (result == XmlParseOutcome::Refused && !builder.refused) builder.note_parser_error();
         if (result != XmlParseOutcome::Parsed) return result;
         doc.nodes_[0].subtree_end = static_cast<std::uint32_t>(doc.nodes_.size());
-        return mask_literal_secrets(doc) ? XmlParseOutcome::Parsed : XmlParseOutcome::Refused;
+        if (mask_literal_secrets(doc)) return XmlParseOutcome::Parsed;
+        if (builder.refusal != nullptr) *builder.refusal = XmlRefusal{XmlRefusalReason::StorageFull, {}, 0, 0, 0};
+        return XmlParseOutcome::Refused;
     }
 };
 
@@ -348,9 +370,15 @@ XmlParseOutcome XmlDocument::parse(std::string_view text, XmlDocument& doc) {
     return run.finish(XML_Parse(parser, text.data(), static_cast<int>(text.size()), XML_TRUE));
 }
 
-XmlParseOutcome XmlDocument::parse_file(InputFile& file, XmlDocument& doc) {
-    if (!file.is_open() || file.size() > kMaxXmlTextBytes) return XmlParseOutcome::Refused;
+XmlParseOutcome XmlDocument::parse_file(InputFile& file, XmlDocument& doc, XmlRefusal* refusal) {
+    const auto refuse = [&](XmlRefusalReason reason) {
+        if (refusal != nullptr) *refusal = XmlRefusal{reason, {}, 0, 0, file.error()};
+        return XmlParseOutcome::Refused;
+    };
+    if (!file.is_open()) return refuse(XmlRefusalReason::Unreadable);
+    if (file.size() > kMaxXmlTextBytes) return refuse(XmlRefusalReason::TooLarge);
     XmlParse run(doc, static_cast<std::size_t>(file.size()));
+    run.builder.refusal = refusal;
     XML_Parser parser = run.start();
     if (parser == nullptr) return XmlParseOutcome::OutOfMemory;
     Utf8Check utf8;
@@ -359,14 +387,16 @@ XmlParseOutcome XmlDocument::parse_file(InputFile& file, XmlDocument& doc) {
         void* buffer = XML_GetBuffer(parser, kReadPiece);
         if (buffer == nullptr) return XmlParseOutcome::OutOfMemory;
         const std::optional<std::size_t> read = file.read(static_cast<char*>(buffer), kReadPiece);
-        if (!read) return is_shortage(file.error()) ? XmlParseOutcome::OutOfMemory : XmlParseOutcome::Refused;
+        if (!read) {
+            return is_shortage(file.error()) ? XmlParseOutcome::OutOfMemory : refuse(XmlRefusalReason::Unreadable);
+        }
         total += *read;
         // A file that grew past the limit since it was opened.
-        if (total > kMaxXmlTextBytes) return XmlParseOutcome::Refused;
+        if (total > kMaxXmlTextBytes) return refuse(XmlRefusalReason::TooLarge);
         const std::string_view piece(static_cast<const char*>(buffer), *read);
-        if (!utf8.feed(piece)) return XmlParseOutcome::Refused;
+        if (!utf8.feed(piece)) return refuse(XmlRefusalReason::NotUtf8);
         const bool last = *read == 0 || (file.size() > 0 && total == file.size());
-        if (last && !utf8.complete()) return XmlParseOutcome::Refused;
+        if (last && !utf8.complete()) return refuse(XmlRefusalReason::NotUtf8);
         const XML_Status status = XML_ParseBuffer(parser, static_cast<int>(*read), last ? XML_TRUE : XML_FALSE);
         if (last || status != XML_STATUS_OK) return run.finish(status);
         if (run.builder.refused) return run.finish(status);

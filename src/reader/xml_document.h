@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "reader/xml_refusal.h"
 
 struct XML_ParserStruct;  // the XML parser, known only to xml_document.cpp
 
@@ -111,8 +112,9 @@ public:
     // well-formed is refused at its first error without reading the rest.
     // Refused too: a file larger than kMaxXmlTextBytes (by its size, before
     // the first read), one whose bytes are not valid UTF-8, one that cannot
-    // be read.
-    static XmlParseOutcome parse_file(InputFile& file, XmlDocument& doc);
+    // be read. When `refusal` is given, a refused file's reason is put
+    // there.
+    static XmlParseOutcome parse_file(InputFile& file, XmlDocument& doc, XmlRefusal* refusal = nullptr);
 
     XmlNode document() const { return XmlNode(this, 0); }
     XmlNode node(std::uint32_t index) const { return XmlNode(this, index); }

@@ -1,8 +1,13 @@
-# Runs tarnwick-dump twice over one project and compares the outputs.
+# Runs tarnwick-dump twice over one project, which it reads whole, and
+# compares the outputs.
 foreach(run 1 2)
-  execute_process(COMMAND ${DUMP} ${PROJECT} OUTPUT_FILE ${OUT}.${run}.json RESULT_VARIABLE status)
+  execute_process(COMMAND ${DUMP} ${PROJECT} OUTPUT_FILE ${OUT}.${run}.json RESULT_VARIABLE status
+                  ERROR_VARIABLE told)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "tarnwick-dump failed with ${status}")
+  endif()
+  if(NOT told STREQUAL "")
+    message(FATAL_ERROR "tarnwick-dump left files of the sample project out: ${told}")
   endif()
 endforeach()
 file(READ ${OUT}.1.json first)

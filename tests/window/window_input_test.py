@@ -11,19 +11,15 @@ temporary folder, removed at the end.
 Usage: window_input_test.py CASE --app BIN --close-helper BIN --make-project SCRIPT
 """
 
-import argparse
 import ctypes
 import itertools
 import os
-import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 
-from window_test import (TEXTS, App, Display, Failure, adopt_orphans, check, end_descendants, home_folders,
-                         make_project, wait_for, x)
+from window_test import TEXTS, App, Failure, check, check_theme_after_restart, make_project, run_case, wait_for, x
 
 # make_project.py's scale for a generation of a few seconds (at least two on
 # this project's machines).
@@ -286,13 +282,7 @@ def case_keyboard_themes(options, display, home):
         check(app.close_window() == 0, "closing the window did not end the program cleanly")
     finally:
         app.stop()
-    app = App(options, display, home)
-    try:
-        state = app.state()
-        check((state["theme"], state["active"]) == ("emerald", ["theme-dot emerald-dot active"]),
-              f"after the restart: {state['theme']} {state['active']}")
-    finally:
-        app.stop()
+    check_theme_after_restart(options, display, home, "emerald")
 
 
 # ---- what a screen reader is told ----------------------------------------------
@@ -366,29 +356,5 @@ CASES = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    for option in ("--app", "--close-helper", "--make-project"):
-        parser.add_argument(option, required=True)
-    options = parser.parse_args()
-    # A short path: the accessibility bridge's socket lies below the home.
-    home = tempfile.mkdtemp(prefix="tarnwick-input-")
-    os.environ.update(home_folders(home))
-    adopt_orphans()
-    display = Display()
-    try:
-        CASES[options.case](options, display, home)
-        print("passed")
-        return 0
-    except Failure as failure:
-        print("FAILED:", failure)
-        return 1
-    finally:
-        display.close()
-        end_descendants()
-        shutil.rmtree(home, ignore_errors=True)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case(CASES, ("--app", "--close-helper", "--make-project")))

@@ -11,16 +11,13 @@ end.
 Usage: window_screen_test.py CASE --app BIN --close-helper BIN --artifacts DIR --make-project SCRIPT
 """
 
-import argparse
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
 import screen
-from window_test import OUTPUTS, TEXTS, App, Display, Failure, check, wait_for, x
+from window_test import OUTPUTS, TEXTS, App, Failure, check, run_case, wait_for, x
 
 # make_project.py's scale for a generation of a few seconds on a small
 # machine; one second at the very least.
@@ -300,29 +297,7 @@ CASES = {
 }
 
 
-def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    for option in ("--app", "--close-helper", "--artifacts", "--make-project"):
-        parser.add_argument(option, required=True)
-    options = parser.parse_args()
-    options.artifacts = os.path.abspath(options.artifacts)
-    # The program's home lies below the artifacts, never in /tmp or $HOME.
-    homes = os.path.join(options.artifacts, "homes")
-    os.makedirs(homes, exist_ok=True)
-    home = tempfile.mkdtemp(prefix=options.case + "-", dir=homes)
-    display = Display()
-    try:
-        CASES[options.case](options, display, home)
-        print("passed")
-        return 0
-    except Failure as failure:
-        print("FAILED:", failure)
-        return 1
-    finally:
-        display.close()
-        shutil.rmtree(home, ignore_errors=True)
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    # The program's home lies below the artifacts, never in /tmp or $HOME.
+    sys.exit(run_case(CASES, ("--app", "--close-helper", "--artifacts", "--make-project"),
+                      home_below=lambda options: os.path.join(options.artifacts, "homes")))

@@ -372,12 +372,17 @@ def case_theme_restart(options, display, home):
         check(app.close_window() == 0, "closing the window did not end the program cleanly")
     finally:
         app.stop()
+    check_theme_after_restart(options, display, home, "purple")
+
+
+def check_theme_after_restart(options, display, home, theme):
+    """Starts the program again: it shows the theme chosen in the run before."""
     app = App(options, display, home)
     try:
         state = app.state()
-        check(state["theme"] == "purple" and state["active"] == ["theme-dot purple-dot active"],
+        check((state["theme"], state["active"]) == (theme, [f"theme-dot {theme}-dot active"]),
               f"after the restart: {state['theme']} {state['active']}")
-        check(app.probe("localStorage.getItem('mule_doc_theme')") == "purple", "the stored theme")
+        check(app.probe("localStorage.getItem('mule_doc_theme')") == theme, "the stored theme")
     finally:
         app.stop()
 
@@ -705,21 +710,31 @@ def home_folders(home):
     return env
 
 
-def main():
+def run_case(cases, options, home_below=None, without_display=()):
+    """The whole run of a window test program: the case named on the command
+    line, given the `options` (paths, each required), runs on an Xvfb
+    display of its own (none for the cases in `without_display`) with a
+    fresh home folder, below the folder `home_below(options)` when given,
+    else a temporary one. Every program the test starts uses that home too;
+    it is removed at the end, once every process the test started has ended.
+    Returns the exit status."""
     parser = argparse.ArgumentParser()
-    parser.add_argument("case", choices=sorted(CASES))
-    parser.add_argument("--app", required=True)
-    parser.add_argument("--close-helper", required=True)
-    parser.add_argument("--artifacts", required=True)
-    options = parser.parse_args()
-    home = tempfile.mkdtemp(prefix="tarnwick-window-")
-    # Every program the test starts (Xvfb, xdotool, the drag source) too.
+    parser.add_argument("case", choices=sorted(cases))
+    for option in options:
+        parser.add_argument(option, required=True, type=os.path.abspath)
+    chosen = parser.parse_args()
+    parent = None
+    if home_below:
+        parent = home_below(chosen)
+        os.makedirs(parent, exist_ok=True)
+    # A short path by default: the accessibility bridge's socket lies below the home.
+    home = tempfile.mkdtemp(prefix="tarnwick-%s-" % chosen.case, dir=parent)
     os.environ.update(home_folders(home))
     adopt_orphans()
     display = None
     try:
-        display = None if options.case == "no_display" else Display()
-        CASES[options.case](options, display, home)
+        display = None if chosen.case in without_display else Display()
+        cases[chosen.case](chosen, display, home)
     except Failure as failure:
         print("FAILED:", failure)
         return 1
@@ -736,4 +751,4 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_case(CASES, ("--app", "--close-helper", "--artifacts"), without_display=("no_display",)))
