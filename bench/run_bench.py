@@ -17,7 +17,8 @@ For each, in turn and several times over, whole processes run over its files:
     generate     tarnwick-generate: walk, read, describe, write all four documents
 
 The job's floor is the find floor plus the write floor, taken round by round:
-generation is measured against their sum.
+generation is measured against their sum. With --baseline, an earlier build of
+tarnwick-generate runs in the same rounds, for the ratio of the two.
 
 It prints, per workload and scale, the files and bytes in and out, the median
 wall time of each command, the medians of the per-round ratios of generate to
@@ -25,8 +26,8 @@ the find floor, to xmlwf and to xmllint, and the peak resident memory of
 tarnwick-generate; then the growth from the second-largest to the largest
 synthetic scale and the memory bound.
 
-    run_bench.py [--generate PATH] [--write-floor PATH] [--scales 10,100,1000]
-                 [--real-scales 13000] [--runs 7] [--work DIR]
+    run_bench.py [--generate PATH] [--baseline PATH] [--write-floor PATH]
+                 [--scales 10,100,1000] [--real-scales 13000] [--runs 7] [--work DIR]
 """
 
 import argparse
@@ -99,7 +100,7 @@ def count_entries(folder):
     return sum(len(dirs) + len(files) for _, dirs, files in os.walk(folder))
 
 
-def bench_workload(generate, write_floor, folder, shape, scale, runs, seed):
+def bench_workload(generate, baseline, write_floor, folder, shape, scale, runs, seed):
     shutil.rmtree(folder, ignore_errors=True)
     if shape == "real":
         files = make_project.make_real_tree(folder, scale, seed)
@@ -123,8 +124,11 @@ def bench_workload(generate, write_floor, folder, shape, scale, runs, seed):
         "write": [write_floor] + sizes,
         "generate": [generate, folder],
     }
+    if baseline:
+        commands["baseline"] = [baseline, folder]
     times = {name: [] for name in commands}
     peak = 0
+    baseline_peak = 0
     for round_index in range(runs + 1):  # the first round warms the caches and is not counted
         for name, argv in commands.items():
             wall, rss = run(argv, folder)
@@ -133,6 +137,8 @@ def bench_workload(generate, write_floor, folder, shape, scale, runs, seed):
             times[name].append(wall)
             if name == "generate":
                 peak = max(peak, rss)
+            elif name == "baseline":
+                baseline_peak = max(baseline_peak, rss)
     output_bytes = sum(os.path.getsize(os.path.join(folder, d)) for d in DOCUMENTS)
     shutil.rmtree(floor_folder, ignore_errors=True)
     ratio = lambda other: statistics.median(g / o for g, o in zip(times["generate"], times[other]))
@@ -152,6 +158,8 @@ def bench_workload(generate, write_floor, folder, shape, scale, runs, seed):
         "vs_xmlwf": ratio("xmlwf"),
         "vs_xmllint": ratio("xmllint"),
         "peak": peak,
+        "vs_baseline": ratio("baseline") if baseline else None,
+        "baseline_peak": baseline_peak,
     }
 
 
@@ -163,6 +171,7 @@ def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--generate", default=os.path.join(here, "..", "build", "tools", "tarnwick-generate"))
+    parser.add_argument("--baseline", help="an earlier tarnwick-generate, timed in the same rounds")
     parser.add_argument("--write-floor", default=os.path.join(here, "..", "build", "bench", "tarnwick_write_floor"))
     parser.add_argument("--scales", default="10,100,1000", help="synthetic scales; empty for none")
     parser.add_argument("--real-scales", default="13000",
@@ -175,6 +184,7 @@ def main():
     generate = os.path.abspath(args.generate)
     if not os.access(generate, os.X_OK):
         raise SystemExit("no tarnwick-generate at %s (build first, or give --generate)" % generate)
+    baseline = os.path.abspath(args.baseline) if args.baseline else None
     write_floor = os.path.abspath(args.write_floor)
     if not os.access(write_floor, os.X_OK):
         raise SystemExit("no tarnwick_write_floor at %s (build first, or give --write-floor)" % write_floor)
@@ -194,7 +204,7 @@ def main():
     results = []
     try:
         for shape, scale in workloads:
-            r = bench_workload(generate, write_floor, os.path.join(work, "%s-%d" % (shape, scale)), shape, scale, args.runs,
+            r = bench_workload(generate, baseline, write_floor, os.path.join(work, "%s-%d" % (shape, scale)), shape, scale, args.runs,
                                args.seed)
             results.append(r)
             m = r["median"]
@@ -207,6 +217,14 @@ def main():
         if not args.work:
             shutil.rmtree(work, ignore_errors=True)
 
+    if baseline:
+        print()
+        print("| workload | scale | baseline s | generate s | generate/baseline | baseline peak RSS MiB | peak RSS MiB |")
+        print("|---|---:|---:|---:|---:|---:|---:|")
+        for r in results:
+            print("| %s | %d | %.4f | %.4f | %.2f | %.1f | %.1f |" % (
+                r["shape"], r["scale"], r["median"]["baseline"], r["median"]["generate"], r["vs_baseline"],
+                mib(r["baseline_peak"]), mib(r["peak"])))
     print()
     print("spread of generate (min to max wall s): " + ", ".join(
         "%s %d: %.4f to %.4f" % ((r["shape"], r["scale"]) + r["spread"]["generate"]) for r in results))
