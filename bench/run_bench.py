@@ -155,6 +155,9 @@ def bench_workload(generate, baseline, write_floor, folder, shape, scale, runs, 
         "vs_find": ratio("find"),
         "floor": statistics.median(floor),
         "vs_floor": statistics.median(g / f for g, f in zip(times["generate"], floor)),
+        # The round whose floor ran fastest is the one the machine's load
+        # reached least: its ratio is the fairest on a shared machine.
+        "quietest": min(zip(floor, times["generate"])),
         "vs_xmlwf": ratio("xmlwf"),
         "vs_xmllint": ratio("xmllint"),
         "peak": peak,
@@ -192,7 +195,7 @@ def main():
                 [("real", int(s)) for s in args.real_scales.split(",") if s]
     work = args.work or tempfile.mkdtemp(prefix="tarnwick-bench-")
 
-    print("machine: %s" % machine())
+    print("machine: %s; load average at the start: %s" % (machine(), " ".join("%.2f" % v for v in os.getloadavg())))
     print("floors: %s" % "; ".join(tool_versions()))
     print("runs: %d counted per command and workload after one warm-up round, commands in turn" % args.runs)
     print("find floor: %s; write floor: the documents' sizes written from memory; floor = find + write" % FIND_FLOOR)
@@ -226,6 +229,7 @@ def main():
                 r["shape"], r["scale"], r["median"]["baseline"], r["median"]["generate"], r["vs_baseline"],
                 mib(r["baseline_peak"]), mib(r["peak"])))
     print()
+    print("load average at the end: %s" % " ".join("%.2f" % v for v in os.getloadavg()))
     print("spread of generate (min to max wall s): " + ", ".join(
         "%s %d: %.4f to %.4f" % ((r["shape"], r["scale"]) + r["spread"]["generate"]) for r in results))
     synthetic = [r for r in results if r["shape"] == "synthetic"]
@@ -238,6 +242,10 @@ def main():
         bound = 4 * r["output"] + 64 * 1024 * 1024
         print("memory, %s %d: peak %.1f MiB, bound 4 x output + 64 MiB = %.1f MiB: %s" % (
             r["shape"], r["scale"], mib(r["peak"]), mib(bound), "within" if r["peak"] < bound else "ABOVE"))
+    for r in results:
+        floor, generate_time = r["quietest"]
+        print("quietest round, %s %d: floor %.4f s, generate %.4f s, generate/floor %.2f" % (
+            r["shape"], r["scale"], floor, generate_time, generate_time / floor))
     for r in results:
         if r["shape"] == "real" or r is synthetic[-1]:
             print("time, %s %d: generate/(find + write) %.2f (goal at most 2.0, aim 1.5): %s" % (
