@@ -127,6 +127,7 @@ public:
     }
 
     int open(std::string_view path) {
+        if (path.empty()) return fail(ENOENT);
         std::string pending(path);
         std::size_t at = 0;
         int links = 0;
