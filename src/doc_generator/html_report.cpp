@@ -147,7 +147,8 @@ constexpr std::string_view kTailStart = "\n\t</div>\n\t\n\t<script>\n\n\t\t";
 // - a card the search opens stays laid out in full until a frame has drawn it;
 // - once the content's width changes, text wraps anew and every size is out of
 //   date: the next click on a link to a card lays all cards out first, before
-//   the browser scrolls to its target.
+//   the browser scrolls to its target. (A browser without ResizeObserver lays
+//   every card out anyway: it has no content-visibility either.)
 constexpr std::string_view kPageScript =
     "let cardTexts = null;\n"
     "\t\tlet cardSizesKnown = false;\n"
