@@ -16,14 +16,10 @@
 //   node bench/search_typing.mjs [--rounds 15] LABEL=REPORT.html ...
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import { createRequire } from 'node:module';
-import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-
-// playwright-core as the browser tests install it.
-const require = createRequire(new URL('../tests/browser/package.json', import.meta.url));
-const { chromium } = require('playwright-core');
+// Chromium as the browser tests launch it (with their playwright-core).
+import { launchChromium, removeProfile } from '../tests/browser/chromium.mjs';
 
 const KEYS = [...'zqx', 'Backspace', 'Backspace', 'Backspace', ...'http', 'Backspace', 'Backspace', 'Backspace',
   'Backspace'];
@@ -74,15 +70,7 @@ function tenthLargest(values) {
 
 async function main() {
   const { rounds, pages } = parseArguments(process.argv.slice(2));
-  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarnwick-bench-chromium-'));
-  const context = await chromium.launchPersistentContext(userDataDir, {
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    ],
-  });
+  const { context, userDataDir } = await launchChromium('tarnwick-bench-chromium-');
   try {
     // No network: the highlighter stays away, as when the page is opened offline.
     await context.route('**/*', (route) =>
@@ -153,7 +141,7 @@ async function main() {
     console.table(perKey);
   } finally {
     await context.close();
-    fs.rmSync(userDataDir, { recursive: true, force: true });
+    removeProfile(userDataDir);
   }
 }
 

@@ -3,7 +3,8 @@
 # in Debian's Chromium through playwright-core (tests/browser, installed with
 # `npm ci --prefix tests/browser`), offline and with the highlighter's files
 # served from the npm package, its pinned highlighter files against the npm
-# package, and the Markdown through cmark.
+# package, and the Markdown through cmark; and the report of a project of
+# several hundred flows (html_sample --long) in Chromium, for far cards.
 
 add_executable(html_sample ${CMAKE_CURRENT_SOURCE_DIR}/clients/html_sample.cpp)
 target_link_libraries(html_sample PRIVATE tarnwick_core)
@@ -13,6 +14,7 @@ find_program(TARNWICK_CMARK cmark)
 set(tarnwick_browser_modules ${CMAKE_CURRENT_SOURCE_DIR}/browser/node_modules)
 
 set(html_sample_report ${CMAKE_CURRENT_BINARY_DIR}/html_sample_report.html)
+set(html_long_report ${CMAKE_CURRENT_BINARY_DIR}/html_long_report.html)
 set(markdown_sample_document ${CMAKE_CURRENT_BINARY_DIR}/markdown_sample_document.md)
 
 add_test(NAME client.html_sample_report
@@ -26,6 +28,19 @@ add_test(NAME client.html_report_browser
 set_tests_properties(client.html_report_browser PROPERTIES FIXTURES_REQUIRED html_sample_report TIMEOUT 90)
 set_property(TEST client.html_report_browser APPEND PROPERTY LABELS slow)
 tarnwick_test_needs(TESTS client.html_report_browser PROGRAMS node chromium
+  PATHS ${tarnwick_browser_modules}/playwright-core)
+
+add_test(NAME client.html_long_report
+  COMMAND ${TARNWICK_ISOLATED_HOME} $<TARGET_FILE:html_sample> --long ${html_long_report})
+set_tests_properties(client.html_long_report PROPERTIES FIXTURES_SETUP html_long_report TIMEOUT 30)
+
+add_test(NAME client.html_long_report_browser
+  COMMAND ${TARNWICK_ISOLATED_HOME} ${TARNWICK_NODE} ${CMAKE_CURRENT_SOURCE_DIR}/browser/long_report_test.mjs
+          ${html_long_report}
+  WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/browser)
+set_tests_properties(client.html_long_report_browser PROPERTIES FIXTURES_REQUIRED html_long_report TIMEOUT 300)
+set_property(TEST client.html_long_report_browser APPEND PROPERTY LABELS slow)
+tarnwick_test_needs(TESTS client.html_long_report_browser PROGRAMS node chromium pdftotext
   PATHS ${tarnwick_browser_modules}/playwright-core)
 
 add_test(NAME client.html_report_highlighter

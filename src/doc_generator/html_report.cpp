@@ -35,8 +35,13 @@ constexpr StyleRule kStyleRules[] = {
      "border:none; width:100%; padding:12px 14px; margin-bottom:18px; outline:none; border-radius:10px; background:rgba(255,255,255,0.06); color:white; font-size:14px; border:1px solid rgba(255,255,255,0.08)"},
     {".sidebar-search::placeholder", "color:#94a3b8"},
     {".content", "flex:1; padding:34px; min-width:0"},
+    // A card out of view is not laid out (it keeps its size from the last
+    // time it was, or a guess until then), so that showing every card again
+    // costs little on a large project. The page script lays every card out
+    // where a size may have gone out of date (see there).
     {".flow-card",
-     "background:#1e293b; border-radius:14px; margin-bottom:24px; border:1px solid rgba(255,255,255,0.06); overflow:hidden; transition:0.2s ease"},
+     "background:#1e293b; border-radius:14px; margin-bottom:24px; border:1px solid rgba(255,255,255,0.06); overflow:hidden; transition:0.2s ease; content-visibility:auto; contain-intrinsic-block-size:auto 1500px"},
+    {".cards-in-full .flow-card", "content-visibility:visible"},
     {".flow-summary",
      "cursor:pointer; list-style:none; padding:18px 22px; background:rgba(255,255,255,0.03); user-select:none; transition:0.2s ease"},
     {".flow-summary:hover", "background:rgba(255,255,255,0.05)"},
@@ -128,13 +133,37 @@ constexpr std::string_view kTailStart = "\n\t</div>\n\t\n\t<script>\n\n\t\t";
 // slow for every key on a large project, so it is read once, lower-cased, soon
 // after the page's first paint (or by the first key release, should that come
 // sooner), and every key release compares against it. A hidden or closed
-// card renders only part of its text, so every card is shown and opened while
-// the texts are read (one layout for all cards) and then gets back its
-// display and open state, within one task. The
-// search changes a card only where its state changes, so that a key release
-// lays out no more than it must.
+// card renders only part of its text, and one out of view none of it, so every
+// card is shown, opened and laid out in full while the texts are read (one
+// layout for all cards) and then gets back its display and open state, within
+// one task. The search changes a card only where its state changes, so that a
+// key release lays out no more than it must.
+//
+// A card out of view stands at the size it had when it was last laid out, so
+// a jump to a far card lands on it only while those sizes hold:
+// - every card stays laid out in full until a frame has drawn it, so that the
+//   browser keeps its size: after the read, and whenever it lays out all cards;
+// - a card the search opens stays laid out in full until a frame has drawn it;
+// - once the content's width changes, text wraps anew and every size is out of
+//   date: the next click on a link to a card lays all cards out first, before
+//   the browser scrolls to its target. (A browser without ResizeObserver lays
+//   every card out anyway: it has no content-visibility either.)
 constexpr std::string_view kPageScript =
     "let cardTexts = null;\n"
+    "\t\tlet cardSizesKnown = false;\n"
+    "\t\tlet cardSizesWidth = 0;\n"
+    "\n"
+    "\t\tfunction afterNextFrame(task) {\n"
+    "\t\t\trequestAnimationFrame(() => setTimeout(task, 0));\n"
+    "\t\t}\n"
+    "\n"
+    "\t\tfunction layOutAllCards() {\n"
+    "\t\t\tconst root = document.documentElement;\n"
+    "\t\t\troot.classList.add(\"cards-in-full\");\n"
+    "\t\t\tcardSizesWidth = document.querySelector(\".content\").clientWidth;\n"
+    "\t\t\tcardSizesKnown = true;\n"
+    "\t\t\tafterNextFrame(() => root.classList.remove(\"cards-in-full\"));\n"
+    "\t\t}\n"
     "\n"
     "\t\tfunction readCardTexts() {\n"
     "\t\t\tconst cards = Array.from(document.getElementsByClassName(\"flow-card\"));\n"
@@ -144,6 +173,7 @@ constexpr std::string_view kPageScript =
     "\t\t\t\tcard.style.display = \"block\";\n"
     "\t\t\t\tcard.open = true;\n"
     "\t\t\t}\n"
+    "\t\t\tlayOutAllCards();\n"
     "\t\t\tcardTexts = cards.map(card => card.innerText.toLowerCase());\n"
     "\t\t\tcards.forEach((card, i) => {\n"
     "\t\t\t\tcard.style.display = display[i];\n"
@@ -157,16 +187,40 @@ constexpr std::string_view kPageScript =
     "\t\t\t}, 0));\n"
     "\t\t});\n"
     "\n"
+    "\t\tif (typeof ResizeObserver === \"function\") {\n"
+    "\t\t\tconst content = document.querySelector(\".content\");\n"
+    "\t\t\tnew ResizeObserver(() => {\n"
+    "\t\t\t\tif (content.clientWidth !== cardSizesWidth) cardSizesKnown = false;\n"
+    "\t\t\t}).observe(content);\n"
+    "\t\t}\n"
+    "\n"
+    "\t\tdocument.addEventListener(\"click\", event => {\n"
+    "\t\t\tconst target = event.target;\n"
+    "\t\t\tif (!cardSizesKnown && target instanceof Element && target.closest(\"a[href^=\\\"#\\\"]\") !== null) {\n"
+    "\t\t\t\tlayOutAllCards();\n"
+    "\t\t\t}\n"
+    "\t\t});\n"
+    "\n"
     "\t\tfunction searchFlows() {\n"
     "\t\t\tconst query = document.getElementById(\"searchBox\").value.toLowerCase().trim();\n"
     "\t\t\tif (cardTexts === null) readCardTexts();\n"
     "\t\t\tconst cards = document.getElementsByClassName(\"flow-card\");\n"
+    "\t\t\tconst opened = [];\n"
     "\t\t\tfor (let i = 0; i < cards.length; i++) {\n"
     "\t\t\t\tconst card = cards[i];\n"
     "\t\t\t\tconst matches = cardTexts[i].includes(query);\n"
     "\t\t\t\tconst display = matches ? \"block\" : \"none\";\n"
     "\t\t\t\tif (card.style.display !== display) card.style.display = display;\n"
-    "\t\t\t\tif (matches && query !== \"\" && !card.open) card.open = true;\n"
+    "\t\t\t\tif (matches && query !== \"\" && !card.open) {\n"
+    "\t\t\t\t\tcard.open = true;\n"
+    "\t\t\t\t\tcard.style.contentVisibility = \"visible\";\n"
+    "\t\t\t\t\topened.push(card);\n"
+    "\t\t\t\t}\n"
+    "\t\t\t}\n"
+    "\t\t\tif (opened.length > 0) {\n"
+    "\t\t\t\tafterNextFrame(() => {\n"
+    "\t\t\t\t\tfor (const card of opened) card.style.contentVisibility = \"\";\n"
+    "\t\t\t\t});\n"
     "\t\t\t}\n"
     "\t\t}\n"
     "\n"

@@ -2,9 +2,11 @@
 // small in-code project that holds the cases the real-client checks look at:
 // special characters (and, in the report, white space) in names, equal names,
 // an empty name, code blocks of both kinds (one with a long line, and a
-// comment that names its marker), flow references and nested scopes.
+// comment that names its marker), flow references and nested scopes. With
+// --long, the report of a project of several hundred flows of unequal sizes
+// instead, each linking to a far one, for the jumps to far cards.
 //
-//   html_sample [--markdown] OUTPUT_PATH
+//   html_sample [--markdown | --long] OUTPUT_PATH
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -76,13 +78,53 @@ void add_white_space_names(MuleProject& project) {
     }
 }
 
+// Flow `i` of `count` is named "flow-" and its number (three digits), has
+// from 1 to 23 steps, some with text long enough to wrap, some with code, and
+// its first step calls a flow far from it.
+MuleProject long_project(int count) {
+    MuleProject project;
+    const auto name = [](int i) {
+        std::string number = std::to_string(i);
+        return "flow-" + std::string(3 - number.size(), '0') + number;
+    };
+    for (int i = 0; i < count; i++) {
+        MuleFlow flow{name(i),
+                      i % 5 == 0 ? "sub-flow" : "flow",
+                      "flows-" + std::to_string(i % 7) + ".xml",
+                      i % 3 == 0 ? "HTTP Listener" : "Internal Flow",
+                      {},
+                      {}};
+        const std::string called = name((i * 37 + count / 2) % count);
+        flow.steps.push_back("Step 1: Call reusable flow '" + called + "'");
+        flow.dependencies.push_back(called);
+        const int steps = 1 + (i * 7) % 23;
+        for (int k = 2; k <= steps; k++) {
+            std::string step = "Step " + std::to_string(k) + ": ";
+            if (k % 6 == 0) {
+                step +=
+                    "Transform data using DataWeave mapping\n\nDataWeave Script:\n%dw 2.0\noutput application/json\n---\n"
+                    "{ id: payload.id, total: payload.lines reduce ($$ + $.amount) }";
+            } else if (k % 4 == 0) {
+                step += "Log message:";
+                for (int word = 0; word < 8 + (i * k) % 90; word++) step += " word" + std::to_string(word);
+            } else {
+                step += "Set variable 'v" + std::to_string(k) + "'";
+            }
+            flow.steps.push_back(std::move(step));
+        }
+        project.flows.push_back(std::move(flow));
+    }
+    return project;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const bool markdown = argc == 3 && std::strcmp(argv[1], "--markdown") == 0;
-    if (argc != (markdown ? 3 : 2)) return 2;
-    MuleProject project = sample_project();
-    if (!markdown) add_white_space_names(project);
+    const bool long_page = argc == 3 && std::strcmp(argv[1], "--long") == 0;
+    if (argc != (markdown || long_page ? 3 : 2)) return 2;
+    MuleProject project = long_page ? long_project(400) : sample_project();
+    if (!markdown && !long_page) add_white_space_names(project);
     const std::string text = markdown ? tarnwick::build_markdown(project) : tarnwick::build_html_page(project);
     const std::filesystem::path path(argv[argc - 1]);
     const tarnwick::Result<tarnwick::Folder> folder =
