@@ -49,7 +49,10 @@ DOCUMENTS = ["mule_documentation.docx", "mule_documentation.md", "mule_documenta
 
 def run(argv, folder):
     """Runs one process in `folder` with its output thrown away; returns its
-    wall time in seconds and its peak resident memory in bytes."""
+    wall time in seconds and its peak resident memory in bytes. What the
+    command before it wrote is flushed to the disk first, untimed, so that no
+    command pays for the writing of another."""
+    os.sync()
     with open(os.devnull, "wb") as null:
         start = time.perf_counter()
         process = subprocess.Popen(argv, stdout=null, stderr=null, cwd=folder)
