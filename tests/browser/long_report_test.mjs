@@ -12,7 +12,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchChromium, removeProfile } from './chromium.mjs';
+import { launchChromium, removeProfile, untilTheViewRests } from './chromium.mjs';
 
 const reportPath = process.argv[2];
 assert.ok(reportPath && fs.existsSync(reportPath), `no report at ${reportPath}`);
@@ -60,18 +60,6 @@ function frames(page, count) {
     const next = () => (--left > 0 ? requestAnimationFrame(next) : setTimeout(resolve, 0));
     requestAnimationFrame(next);
   }), count);
-}
-
-// The page scrolls smoothly: the view rests once it stays put for two frames.
-async function untilTheViewRests(page) {
-  let last = null;
-  for (let tries = 0; tries < 600; tries++) {
-    const y = await page.evaluate(() =>
-      new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.scrollY)))));
-    if (y === last) return;
-    last = y;
-  }
-  assert.fail('the view never came to rest');
 }
 
 // Clicks `link` and checks that the view comes to rest with card `index` at

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { launchChromium, removeProfile } from './chromium.mjs';
+import { launchChromium, removeProfile, untilTheViewRests } from './chromium.mjs';
 
 const reportPath = process.argv[2];
 assert.ok(reportPath && fs.existsSync(reportPath), `no report at ${reportPath}`);
@@ -77,22 +77,9 @@ function cardStates() {
     cards.map((card) => ({ id: card.id, shown: getComputedStyle(card).display !== 'none', open: card.open })));
 }
 
-// The page scrolls smoothly: until the view rests, a link that the test
-// aims at still moves, and a click can land beside it.
-async function untilTheViewRests() {
-  let last = null;
-  for (let frames = 0; frames < 600; frames++) {
-    const y = await page.evaluate(() =>
-      new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => resolve(window.scrollY)))));
-    if (y === last) return;
-    last = y;
-  }
-  assert.fail('the view never came to rest');
-}
-
 async function clickWhenAtRest(link) {
   await link.scrollIntoViewIfNeeded();
-  await untilTheViewRests();
+  await untilTheViewRests(page);
   await link.click();
 }
 
@@ -102,7 +89,7 @@ async function waitUntilTarget(cardIndex) {
     const top = card.getBoundingClientRect().top;
     return document.querySelector(':target') === card && top >= -1 && top < window.innerHeight;
   }, cardIndex, { timeout: 30000 });
-  await untilTheViewRests();
+  await untilTheViewRests(page);
 }
 
 test('the page shows all its content without the highlighter', async () => {
