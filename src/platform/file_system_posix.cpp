@@ -146,7 +146,7 @@ public:
                 folders_.pop_back();
                 if (last) return open_last(".");
             } else {
-                const int fd = last ? open_last(name) : open_folder(name);
+                const int fd = last ? open_last(name) : open_on_the_way(name);
                 if (fd >= 0) {
                     if (last) return fd;
                     folders_.push_back(fd);
@@ -181,7 +181,7 @@ private:
     }
 
     // A folder on the way, or kIsLink.
-    int open_folder(const std::string& name) {
+    int open_on_the_way(const std::string& name) {
         const int fd = ::openat(top(), name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOTDIR && is_link(name)) return kIsLink;
         return fd;
