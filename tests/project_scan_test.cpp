@@ -115,6 +115,21 @@ TEST(ProjectScan, ConfigurationsAnywhereIncludingInsideFlows) {
               Lines{"Step 1: Use 'set-property' connector to perform '' operation\nConfiguration:\n- name = p\n"});
 }
 
+TEST(ProjectScan, ConfigurationNamesHoldOneOfTheThreeWordsAnywhere) {
+    // Where the word stands, overlapping near-misses before it, and names
+    // that only come close.
+    ScratchDir project;
+    project.write("a.xml", mule("<config/><listener-config/><configuration-properties/><x-cconfig/>"
+                                "<ppproperty/><set-property/><tls/><x-ttls-y/><Config/><confi/><propert/>"
+                                "<tl-s/><T-LS/><con-fig/><flow name=\"f\"/>"));
+    Result<MuleProject> scanned = scan_project(project.str());
+    ASSERT_TRUE(scanned.ok());
+    Lines types;
+    for (const MuleConfig& config : scanned.value().configs) types.push_back(config.config_type);
+    EXPECT_EQ(types, (Lines{"config", "listener-config", "configuration-properties", "x-cconfig", "ppproperty",
+                            "set-property", "tls", "x-ttls-y"}));
+}
+
 TEST(ProjectScan, FilesThatCannotBeReadAddNothing) {
     ScratchDir project;
     const std::string flow = "<flow name=\"kept\"/>";

@@ -1,8 +1,13 @@
 #include "doc_generator/keyword_search.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/byte_scan.h"
 #include "base/text_utils.h"
@@ -11,7 +16,7 @@ namespace tarnwick {
 namespace {
 
 // Every keyword word is looked for through its rarest pair of neighbouring
-// letters, its anchor: a line is scanned eight bytes at a time for the anchors
+// letters, its anchor: a line is scanned a block at a time for the anchors
 // of the words still missing, and only where an anchor stands is the word
 // around it compared.
 // Letters from rarest to most common in English text.
@@ -78,14 +83,45 @@ bool word_at(std::string_view text, std::size_t at, std::string_view word) {
     return true;
 }
 
+// A block of a line, lower-cased, and the marks of the bytes in it equal to
+// one letter: one bit per byte with SSE2 (which every x86-64 processor has),
+// else the eight-byte words of byte_scan.h with a bit per byte's top.
+#if defined(__SSE2__)
+constexpr std::size_t kBlockBytes = 16;
+constexpr unsigned kMarkBits = 1;  // bits per byte in a block's marks
+using BlockMarks = std::uint32_t;
+using Block = __m128i;
+using Letter = __m128i;
+
+inline Letter letter_pattern(char letter) { return _mm_set1_epi8(letter); }
+inline Block load_block(const char* data) {
+    // Setting bit 5 lower-cases the ASCII letters and maps no other byte
+    // onto one.
+    return _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data)), _mm_set1_epi8(0x20));
+}
+inline BlockMarks letter_marks(Block block, Letter letter) {
+    return static_cast<BlockMarks>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, letter)));
+}
+#else
+constexpr std::size_t kBlockBytes = 8;
+constexpr unsigned kMarkBits = 8;
+using BlockMarks = std::uint64_t;
+using Block = std::uint64_t;
+using Letter = std::uint64_t;
+
+inline Letter letter_pattern(char letter) { return broadcast(static_cast<unsigned char>(letter)); }
+inline Block load_block(const char* data) { return load_word(data) | broadcast(0x20); }
+inline BlockMarks letter_marks(Block block, Letter letter) { return mark_equal(block, letter); }
+#endif
+
 // The search of one flow's step lines: the rules that hold so far and the
 // probes of the rules still missing.
 struct KeywordSearch {
-    // A probe still to run, with its anchor's letters in every byte.
+    // A probe still to run, with its anchor's letters.
     struct Active {
         const Probe* probe;
-        std::uint64_t first;
-        std::uint64_t second;
+        Letter first;
+        Letter second;
     };
     unsigned found = 0;
     std::array<Active, kProbeCount> active{};
@@ -93,8 +129,8 @@ struct KeywordSearch {
 
     KeywordSearch() {
         for (const Probe& probe : kProbes) {
-            active[active_count++] = Active{&probe, broadcast(static_cast<unsigned char>(probe.word[probe.anchor - 1])),
-                                            broadcast(static_cast<unsigned char>(probe.word[probe.anchor]))};
+            active[active_count++] =
+                Active{&probe, letter_pattern(probe.word[probe.anchor - 1]), letter_pattern(probe.word[probe.anchor])};
         }
     }
 
@@ -102,31 +138,29 @@ struct KeywordSearch {
 
     // Runs the probes over one line. The anchor marks of a probe sit on its
     // second letter; `carry` brings the first letter's mark of the last byte
-    // of a word into the next word.
+    // of a block into the next block.
     void scan(std::string_view line) {
-        std::array<std::uint64_t, kProbeCount> carry{};
+        constexpr unsigned kLastMarkShift = (kBlockBytes - 1) * kMarkBits;
+        std::array<BlockMarks, kProbeCount> carry{};
         const char* const data = line.data();
-        for (std::size_t i = 0; i < line.size() && !done(); i += 8) {
-            std::uint64_t word;
-            if (line.size() - i >= 8) {
-                word = load_word(data + i);
+        for (std::size_t i = 0; i < line.size() && !done(); i += kBlockBytes) {
+            Block block;
+            if (line.size() - i >= kBlockBytes) {
+                block = load_block(data + i);
             } else {
                 // The tail, padded with zero bytes, which match no letter.
-                char tail[8] = {};
+                char tail[kBlockBytes] = {};
                 std::memcpy(tail, data + i, line.size() - i);
-                word = load_word(tail);
+                block = load_block(tail);
             }
-            // Setting bit 5 lower-cases the ASCII letters and maps no other
-            // byte onto one.
-            word |= broadcast(0x20);
             const unsigned found_before = found;
             for (std::size_t a = 0; a < active_count; ++a) {
                 const Probe& probe = *active[a].probe;
-                const std::uint64_t first = mark_equal(word, active[a].first);
-                std::uint64_t marks = ((first << 8) | carry[a]) & mark_equal(word, active[a].second);
-                carry[a] = first >> 56;
+                const BlockMarks first = letter_marks(block, active[a].first);
+                BlockMarks marks = ((first << kMarkBits) | carry[a]) & letter_marks(block, active[a].second);
+                carry[a] = first >> kLastMarkShift;
                 for (; marks != 0; marks &= marks - 1) {
-                    const std::size_t at = i + first_marked(marks);
+                    const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(marks)) / kMarkBits;
                     if (at >= probe.anchor && word_at(line, at - probe.anchor, probe.word)) {
                         found |= 1u << probe.rule;
                         break;
@@ -135,7 +169,7 @@ struct KeywordSearch {
             }
             if (found != found_before) {
                 // Dropping probes moves the carries; keep them with their probes.
-                std::array<std::uint64_t, kProbeCount> kept{};
+                std::array<BlockMarks, kProbeCount> kept{};
                 std::size_t count = 0;
                 for (std::size_t a = 0; a < active_count; ++a) {
                     if ((found & (1u << active[a].probe->rule)) == 0) {

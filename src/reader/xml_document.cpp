@@ -403,42 +403,32 @@ XmlParseOutcome XmlDocument::parse_file(InputFile& file, XmlDocument& doc, XmlRe
     }
 }
 
-bool XmlDocument::append_string(std::string_view s, Span& span) {
-    if (strings_.size() + s.size() > std::numeric_limits<std::uint32_t>::max()) return false;
-    span.offset = static_cast<std::uint32_t>(strings_.size());
-    span.length = static_cast<std::uint32_t>(s.size());
-    strings_.append(s);
-    return true;
+XmlDocument::StringStore& XmlDocument::StringStore::operator=(const StringStore& other) {
+    if (this == &other) return *this;
+    StringStore copy;
+    copy.reserve(other.size_);
+    copy.append(std::string_view(other.data(), other.size_));
+    return *this = std::move(copy);
+}
+
+XmlDocument::StringStore& XmlDocument::StringStore::operator=(StringStore&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    size_ = std::exchange(other.size_, 0);
+    capacity_ = std::exchange(other.capacity_, 0);
+    return *this;
+}
+
+void XmlDocument::StringStore::grow_to(std::size_t bytes) {
+    // Uninitialised on purpose: every byte below size_ is written before it
+    // is read.
+    std::unique_ptr<char[]> grown(new char[bytes]);
+    if (size_ != 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = bytes;
 }
 
 bool XmlDocument::replace_attribute_value(XmlNode element, std::size_t number, std::string_view value) {
     return append_string(value, attributes_[nodes_[element.index()].first_attribute + number].value);
-}
-
-XmlNodeKind XmlNode::kind() const { return doc_ == nullptr ? XmlNodeKind::None : doc_->nodes_[index_].kind; }
-
-std::string_view XmlNode::local_name() const {
-    return is_element() ? doc_->view(doc_->nodes_[index_].local_name) : std::string_view();
-}
-
-std::string_view XmlNode::prefix() const {
-    return is_element() ? doc_->view(doc_->nodes_[index_].prefix) : std::string_view();
-}
-
-std::string_view XmlNode::namespace_name() const {
-    if (doc_ == nullptr) return {};
-    const std::uint32_t number = doc_->nodes_[index_].namespace_name;
-    return number == 0 ? std::string_view() : doc_->view(doc_->namespaces_[number - 1]);
-}
-
-std::optional<std::string_view> XmlNode::attribute(std::string_view name) const {
-    if (doc_ == nullptr) return std::nullopt;
-    const XmlDocument::Node& node = doc_->nodes_[index_];
-    for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
-        const XmlDocument::Attribute& a = doc_->attributes_[node.first_attribute + i];
-        if (a.prefix.length == 0 && doc_->view(a.local_name) == name) return doc_->view(a.value);
-    }
-    return std::nullopt;
 }
 
 std::vector<XmlAttribute> XmlNode::attributes() const {
@@ -448,42 +438,5 @@ std::vector<XmlAttribute> XmlNode::attributes() const {
     for (std::size_t i = 0; i < count; ++i) result.push_back(attribute_at(i));
     return result;
 }
-
-std::size_t XmlNode::attribute_count() const { return doc_ == nullptr ? 0 : doc_->nodes_[index_].attribute_count; }
-
-XmlAttribute XmlNode::attribute_at(std::size_t number) const {
-    const XmlDocument::Attribute& a = doc_->attributes_[doc_->nodes_[index_].first_attribute + number];
-    return {doc_->view(a.local_name), doc_->view(a.prefix), doc_->view(a.value)};
-}
-
-std::optional<std::string_view> XmlNode::text() const {
-    if (doc_ == nullptr) return std::nullopt;
-    const XmlDocument::Node& node = doc_->nodes_[index_];
-    switch (node.kind) {
-        case XmlNodeKind::Element: {
-            if (node.first_child == XmlDocument::kNone) return std::nullopt;
-            const XmlDocument::Node& child = doc_->nodes_[node.first_child];
-            if (child.kind != XmlNodeKind::Text) return std::nullopt;
-            return doc_->view(child.local_name);
-        }
-        case XmlNodeKind::Text:
-        case XmlNodeKind::Comment: return doc_->view(node.local_name);
-        default: return std::nullopt;
-    }
-}
-
-XmlNode XmlNode::first_child() const {
-    if (doc_ == nullptr) return {};
-    const std::uint32_t child = doc_->nodes_[index_].first_child;
-    return child == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, child);
-}
-
-XmlNode XmlNode::next_sibling() const {
-    if (doc_ == nullptr) return {};
-    const std::uint32_t next = doc_->nodes_[index_].next_sibling;
-    return next == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, next);
-}
-
-std::uint32_t XmlNode::subtree_end() const { return doc_ == nullptr ? index_ : doc_->nodes_[index_].subtree_end; }
 
 }  // namespace tarnwick

@@ -5,7 +5,10 @@
 // more than its file and is released in one piece.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -159,10 +162,50 @@ private:
         Span value;
     };
 
-    std::string_view view(Span span) const { return std::string_view(strings_).substr(span.offset, span.length); }
+    std::string_view view(Span span) const { return std::string_view(strings_.data() + span.offset, span.length); }
     // Appends `s` to the strings and points `span` at it; false when the
     // strings would outgrow their 32-bit offsets.
-    bool append_string(std::string_view s, Span& span);
+    bool append_string(std::string_view s, Span& span) {
+        if (s.size() > kMaxStringBytes - strings_.size()) return false;
+        span.offset = static_cast<std::uint32_t>(strings_.size());
+        span.length = static_cast<std::uint32_t>(s.size());
+        strings_.append(s);
+        return true;
+    }
+    static constexpr std::size_t kMaxStringBytes = 0xFFFFFFFFu;
+
+    // The strings of a document, one after the other. Every node and
+    // attribute adds two or three of them, so an append is a plain copy
+    // into room grown by doubling, and the room is never zero-filled.
+    class StringStore {
+    public:
+        StringStore() = default;
+        StringStore(const StringStore& other) { *this = other; }
+        StringStore& operator=(const StringStore& other);
+        StringStore(StringStore&& other) noexcept { *this = std::move(other); }
+        StringStore& operator=(StringStore&& other) noexcept;
+        ~StringStore() = default;
+
+        std::size_t size() const { return size_; }
+        const char* data() const { return bytes_.get(); }
+        void clear() { size_ = 0; }
+        // Room for `bytes` in all without growing again.
+        void reserve(std::size_t bytes) {
+            if (bytes > capacity_) grow_to(bytes);
+        }
+        void append(std::string_view s) {
+            if (s.empty()) return;
+            if (s.size() > capacity_ - size_) grow_to(std::max(capacity_ * 2, size_ + s.size()));
+            std::memcpy(bytes_.get() + size_, s.data(), s.size());
+            size_ += s.size();
+        }
+
+    private:
+        void grow_to(std::size_t bytes);
+        std::unique_ptr<char[]> bytes_;
+        std::size_t size_ = 0;
+        std::size_t capacity_ = 0;
+    };
 
     // The parser of the last parse into this document, reset and used again
     // by the next one instead of being created anew for every file. A copy of
@@ -183,8 +226,77 @@ private:
     std::vector<Node> nodes_;
     std::vector<Attribute> attributes_;
     std::vector<Span> namespaces_;  // each namespace name of the document, once
-    std::string strings_;
+    StringStore strings_;
     KeptParser kept_parser_;
 };
+
+// The accessors, inline: the reader asks them for every node of every file.
+
+inline XmlNodeKind XmlNode::kind() const { return doc_ == nullptr ? XmlNodeKind::None : doc_->nodes_[index_].kind; }
+
+inline std::string_view XmlNode::local_name() const {
+    return is_element() ? doc_->view(doc_->nodes_[index_].local_name) : std::string_view();
+}
+
+inline std::string_view XmlNode::prefix() const {
+    return is_element() ? doc_->view(doc_->nodes_[index_].prefix) : std::string_view();
+}
+
+inline std::string_view XmlNode::namespace_name() const {
+    if (doc_ == nullptr) return {};
+    const std::uint32_t number = doc_->nodes_[index_].namespace_name;
+    return number == 0 ? std::string_view() : doc_->view(doc_->namespaces_[number - 1]);
+}
+
+inline std::optional<std::string_view> XmlNode::attribute(std::string_view name) const {
+    if (doc_ == nullptr) return std::nullopt;
+    const XmlDocument::Node& node = doc_->nodes_[index_];
+    for (std::uint32_t i = 0; i < node.attribute_count; ++i) {
+        const XmlDocument::Attribute& a = doc_->attributes_[node.first_attribute + i];
+        if (a.prefix.length == 0 && doc_->view(a.local_name) == name) return doc_->view(a.value);
+    }
+    return std::nullopt;
+}
+
+inline std::size_t XmlNode::attribute_count() const {
+    return doc_ == nullptr ? 0 : doc_->nodes_[index_].attribute_count;
+}
+
+inline XmlAttribute XmlNode::attribute_at(std::size_t number) const {
+    const XmlDocument::Attribute& a = doc_->attributes_[doc_->nodes_[index_].first_attribute + number];
+    return {doc_->view(a.local_name), doc_->view(a.prefix), doc_->view(a.value)};
+}
+
+inline std::optional<std::string_view> XmlNode::text() const {
+    if (doc_ == nullptr) return std::nullopt;
+    const XmlDocument::Node& node = doc_->nodes_[index_];
+    switch (node.kind) {
+        case XmlNodeKind::Element: {
+            if (node.first_child == XmlDocument::kNone) return std::nullopt;
+            const XmlDocument::Node& child = doc_->nodes_[node.first_child];
+            if (child.kind != XmlNodeKind::Text) return std::nullopt;
+            return doc_->view(child.local_name);
+        }
+        case XmlNodeKind::Text:
+        case XmlNodeKind::Comment: return doc_->view(node.local_name);
+        default: return std::nullopt;
+    }
+}
+
+inline XmlNode XmlNode::first_child() const {
+    if (doc_ == nullptr) return {};
+    const std::uint32_t child = doc_->nodes_[index_].first_child;
+    return child == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, child);
+}
+
+inline XmlNode XmlNode::next_sibling() const {
+    if (doc_ == nullptr) return {};
+    const std::uint32_t next = doc_->nodes_[index_].next_sibling;
+    return next == XmlDocument::kNone ? XmlNode() : XmlNode(doc_, next);
+}
+
+inline std::uint32_t XmlNode::subtree_end() const {
+    return doc_ == nullptr ? index_ : doc_->nodes_[index_].subtree_end;
+}
 
 }  // namespace tarnwick
