@@ -54,26 +54,9 @@ std::string_view flow_trigger(XmlNode flow) {
     return kNoTrigger;
 }
 
-// Whether the local name holds "config", "property" or "tls". Asked of every
-// element of every file, so the name is gone through once, comparing only
-// where one of the three words could start.
 bool is_config_element(std::string_view local_name) {
-    for (std::size_t at = 0; at < local_name.size(); ++at) {
-        const std::string_view rest = local_name.substr(at);
-        switch (local_name[at]) {
-            case 'c':
-                if (rest.starts_with("config")) return true;
-                break;
-            case 'p':
-                if (rest.starts_with("property")) return true;
-                break;
-            case 't':
-                if (rest.starts_with("tls")) return true;
-                break;
-            default: break;
-        }
-    }
-    return false;
+    return local_name.find("config") != std::string_view::npos ||
+           local_name.find("property") != std::string_view::npos || local_name.find("tls") != std::string_view::npos;
 }
 
 MuleConfig read_config(XmlNode element) {
